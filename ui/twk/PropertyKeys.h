@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 namespace twk::propertyKeys
 {
 // Component properties read by twk::LookAndFeel; a missing key reads as
@@ -21,3 +23,18 @@ inline constexpr const char* presentation = "presentation";
 /** bool, on a ParameterControl's slider: the control belongs to a secondary group. */
 inline constexpr const char* secondary = "secondary";
 } // namespace twk::propertyKeys
+
+namespace twk
+{
+/** A component's bool property; false when it is missing. */
+inline bool boolProperty (const juce::Component& component, const char* key)
+{
+    return static_cast<bool> (component.getProperties().getWithDefault (key, false));
+}
+
+/** A component's string property; empty when it is missing. */
+inline juce::String stringProperty (const juce::Component& component, const char* key)
+{
+    return component.getProperties().getWithDefault (key, juce::String()).toString();
+}
+} // namespace twk
