@@ -1,0 +1,7 @@
+#include "PresetNames.h"
+
+juce::String sanitisePresetName (const juce::String& name)
+{
+    // Filled in with the presets.
+    return name;
+}
