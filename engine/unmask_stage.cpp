@@ -1,0 +1,140 @@
+// The spectral unmask stage: lowers the reverb in the bins the dry signal
+// occupies, resynthesises it by overlap-add, and writes the display spectra.
+#include "engine_internal.h"
+
+#include <cmath>
+
+namespace vesperin_engine
+{
+float unmask_smoothing_coefficient (float time_ms, float sample_rate)
+{
+    // non-positive times jump straight to the target
+    return time_ms > 0.0f ? std::exp (-256.0f / (time_ms * sample_rate * 0.001f)) : 0.0f;
+}
+
+float unmask_target (float d, float w, float unmask, float sensitivity_db)
+{
+    // dry bins at -70 - sensitivity dB count for nothing, from -25 - sensitivity dB fully
+    float level = (20.0f * std::log10 (std::fmax (d, 0.00001f)) + sensitivity_db + 70.0f) / 45.0f;
+    level = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
+    return d / (0.7f * w + d + 0.00001f) * level * (unmask * 0.01f * 24.0f);
+}
+
+namespace
+{
+    void load_frame (const UnmaskStage& stage, const float* ring, float* spectrum, uint32_t r)
+    {
+        for (uint32_t j = 0; j < FRAME_SIZE; ++j)
+        {
+            const uint32_t q = (r + j) & (FRAME_SIZE - 1);
+            spectrum[2 * j] = ring[q] * stage.window[j];
+            spectrum[2 * j + 1] = 0.0f;
+        }
+    }
+
+    float power (const float* spectrum, uint32_t k)
+    {
+        const float re = spectrum[2 * k];
+        const float im = spectrum[2 * k + 1];
+        return re * re + im * im;
+    }
+
+    void apply_gain (float* spectrum, uint32_t k, float g)
+    {
+        spectrum[2 * k] *= g;
+        spectrum[2 * k + 1] *= g;
+    }
+
+    void overlap_add (const UnmaskStage& stage, const float* frame, float* ring, uint32_t r)
+    {
+        for (uint32_t j = 0; j < FRAME_SIZE; ++j)
+        {
+            const uint32_t q = (r + j) & (FRAME_SIZE - 1);
+            ring[q] += frame[2 * j] * stage.window[j] * 0.5f;
+        }
+    }
+
+    float interpolate (const float* values, uint32_t i, uint32_t i1, float f)
+    {
+        return values[i] + (values[i1] - values[i]) * f;
+    }
+} // namespace
+
+void process_unmask_frame (UnmaskStage& stage, const ReverbParams& params, AnalysisSnapshot& snapshot)
+{
+    const uint32_t r = stage.ring_index; // the oldest sample
+    const float sr = stage.sample_rate;
+    const bool enabled = params.enabled >= 0.5f;
+
+    load_frame (stage, stage.dry_ring_left, stage.dry_spectrum_left, r);
+    fft_1024 (stage.fft, stage.dry_spectrum_left, false);
+    load_frame (stage, stage.wet_ring_left, stage.wet_spectrum_left, r);
+    fft_1024 (stage.fft, stage.wet_spectrum_left, false);
+    load_frame (stage, stage.dry_ring_right, stage.dry_spectrum_right, r);
+    fft_1024 (stage.fft, stage.dry_spectrum_right, false);
+    load_frame (stage, stage.wet_ring_right, stage.wet_spectrum_right, r);
+    fft_1024 (stage.fft, stage.wet_spectrum_right, false);
+
+    const float attack = unmask_smoothing_coefficient (params.attack_ms, sr);
+    const float release = unmask_smoothing_coefficient (params.release_ms, sr);
+
+    // One power mean of both channels, so the reduction is the same left and right.
+    for (uint32_t k = 0; k < NUM_BINS; ++k)
+    {
+        stage.dry_magnitude[k] = std::sqrt (0.5f * (power (stage.dry_spectrum_left, k) + power (stage.dry_spectrum_right, k))) * stage.norm;
+        stage.wet_magnitude[k] = std::sqrt (0.5f * (power (stage.wet_spectrum_left, k) + power (stage.wet_spectrum_right, k))) * stage.norm;
+    }
+
+    for (uint32_t k = 0; k < NUM_BINS; ++k)
+    {
+        const float target = enabled ? unmask_target (stage.dry_magnitude[k], stage.wet_magnitude[k], params.unmask, params.sensitivity_db)
+                                     : 0.0f;
+        const float previous = stage.reduction[k];
+        // rising follows the attack, falling (and equal) the release
+        stage.reduction[k] = previous < target ? previous * attack + (1.0f - attack) * target
+                                               : previous * release + (1.0f - release) * target;
+    }
+
+    // 1-2-1 spread across neighbouring bins; the edge bins repeat themselves.
+    for (uint32_t k = 0; k < NUM_BINS; ++k)
+    {
+        const float below = stage.reduction[k == 0 ? 0 : k - 1];
+        const float above = stage.reduction[k == NUM_BINS - 1 ? NUM_BINS - 1 : k + 1];
+        const float g_db = 0.25f * below + 0.5f * stage.reduction[k] + 0.25f * above;
+        stage.applied_reduction[k] = g_db;
+
+        // 10^(-G/20); the mirrored bin keeps the spectrum conjugate-symmetric
+        const float g = std::exp (-0.115129255f * g_db);
+        apply_gain (stage.wet_spectrum_left, k, g);
+        apply_gain (stage.wet_spectrum_right, k, g);
+        if (k != 0 && k != FRAME_SIZE / 2)
+        {
+            apply_gain (stage.wet_spectrum_left, FRAME_SIZE - k, g);
+            apply_gain (stage.wet_spectrum_right, FRAME_SIZE - k, g);
+        }
+    }
+
+    for (uint32_t j = 0; j < NUM_DISPLAY_BINS; ++j)
+    {
+        float pos = stage.display_bins[j];
+        pos = pos < 0.0f ? 0.0f : (pos > 512.0f ? 512.0f : pos);
+        const auto i = static_cast<uint32_t> (pos);
+        const uint32_t i1 = (i < 511 ? i : 511) + 1;
+        const float f = pos - static_cast<float> (i);
+
+        const float d = interpolate (stage.dry_magnitude, i, i1, f);
+        const float w = interpolate (stage.wet_magnitude, i, i1, f);
+        const float g = interpolate (stage.applied_reduction, i, i1, f);
+
+        snapshot.dry_db[j] = 20.0f * std::log10 (std::fmax (d, 0.00001f));
+        snapshot.reduction_db[j] = enabled ? g : 0.0f;
+        // magnitudes are measured before the reduction
+        snapshot.wet_db[j] = std::fmax (20.0f * std::log10 (std::fmax (w, 0.00001f)) - snapshot.reduction_db[j], -100.0f);
+    }
+
+    fft_1024 (stage.fft, stage.wet_spectrum_left, true);
+    overlap_add (stage, stage.wet_spectrum_left, stage.output_ring_left, r);
+    fft_1024 (stage.fft, stage.wet_spectrum_right, true);
+    overlap_add (stage, stage.wet_spectrum_right, stage.output_ring_right, r);
+}
+} // namespace vesperin_engine
