@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace twk
+{
+/** Shared rules of the in-window overlays (the dialog and the command
+        palette) while they are modal. */
+namespace overlay
+{
+    /** Input may reach the overlay's ancestors (the canvas and the editor
+            that hold it); every other component outside it is blocked. */
+    bool canEventReach (const juce::Component* target, const juce::Component& overlay);
+
+    /** Accessibility clients see the overlay as a dialog window. */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler (juce::Component& overlay);
+} // namespace overlay
+} // namespace twk
