@@ -316,9 +316,12 @@ StereoSample process_sample (ReverbEngine& engine, float left, float right)
     const float y_left = final_mix (m, dry_left, w_left, u_left);
     const float y_right = final_mix (m, dry_right, w_right, u_right);
 
+    // Flushed like the other recursive state: in long silence a decaying peak
+    // would otherwise stop on a denormal number (x peak_decay rounds back to
+    // itself there) and stay on it.
     AnalysisSnapshot& a = engine.analysis;
-    a.input_peak = std::fmax (std::fmax (a.input_peak * engine.peak_decay, std::fabs (x_left)), std::fabs (x_right));
-    a.output_peak = std::fmax (std::fmax (a.output_peak * engine.peak_decay, std::fabs (y_left)), std::fabs (y_right));
+    a.input_peak = flush_denormal (std::fmax (std::fmax (a.input_peak * engine.peak_decay, std::fabs (x_left)), std::fabs (x_right)));
+    a.output_peak = flush_denormal (std::fmax (std::fmax (a.output_peak * engine.peak_decay, std::fabs (y_left)), std::fabs (y_right)));
 
     return { y_left, y_right };
 }

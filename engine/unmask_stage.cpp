@@ -91,8 +91,11 @@ void process_unmask_frame (UnmaskStage& stage, const ReverbParams& params, Analy
                                      : 0.0f;
         const float previous = stage.reduction[k];
         // rising follows the attack, falling (and equal) the release
-        stage.reduction[k] = previous < target ? previous * attack + (1.0f - attack) * target
-                                               : previous * release + (1.0f - release) * target;
+        const float smoothed = previous < target ? previous * attack + (1.0f - attack) * target
+                                                 : previous * release + (1.0f - release) * target;
+        // Released to nothing, the reduction would otherwise settle on a denormal
+        // number (x c rounds back to x there) and slow every later hop.
+        stage.reduction[k] = flush_denormal (smoothed);
     }
 
     // 1-2-1 spread across neighbouring bins; the edge bins repeat themselves.

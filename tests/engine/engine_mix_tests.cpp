@@ -213,6 +213,18 @@ TEST (EngineMix, InputsAreSanitisedForTheMeter)
     EXPECT_NEAR (e->analysis.input_peak, 64.0 * std::exp (-1.0), 1e-2);
 }
 
+TEST (EngineMix, DecayedPeaksFlushToZero)
+{
+    // in silence x peak_decay would round back to the same denormal number for ever
+    auto e = make_engine();
+    initialise (e.get(), defaults());
+    e->analysis.input_peak = 1.00001e-25f;
+    e->analysis.output_peak = 1.00001e-25f;
+    process_sample (*e, 0.0f, 0.0f);
+    EXPECT_EQ (e->analysis.input_peak, 0.0f);
+    EXPECT_EQ (e->analysis.output_peak, 0.0f);
+}
+
 TEST (EngineMix, EveryModeStaysBoundedAtLongestDecay)
 {
     const size_t n = 48000 * 2;

@@ -151,6 +151,25 @@ TEST (UnmaskStage, AttackAndReleaseSmoothTheReduction)
     EXPECT_EQ (s.reduction[100], 0.0f);
 }
 
+TEST (UnmaskStage, ReleasedReductionFlushesToZero)
+{
+    auto e = make_engine();
+    UnmaskStage& s = e->unmask_stage;
+    ReverbParams p = defaults();
+    for (float& r : s.reduction)
+        r = 1.00001e-25f;
+    s.reduction[7] = 1.0f;
+    process_unmask_frame (s, p, e->analysis); // silent frame: every target is 0
+    for (uint32_t k = 0; k < NUM_BINS; ++k)
+    {
+        if (k != 7)
+        {
+            ASSERT_EQ (s.reduction[k], 0.0f) << k;
+        }
+    }
+    EXPECT_FLOAT_EQ (s.reduction[7], unmask_smoothing_coefficient (p.release_ms, 48000.0f));
+}
+
 TEST (UnmaskStage, DisplaySpectraFloorsAndBins)
 {
     for (double rate : { 48000.0, 32000.0 })
