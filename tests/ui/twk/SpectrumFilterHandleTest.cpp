@@ -42,6 +42,7 @@ protected:
 
     float lowCut() { return processor.valueOf ("lowcut"); }
 
+    juce::ScopedJuceInitialiser_GUI gui;
     CutParameterProcessor processor;
     twk::SpectrumDisplay display;
     twk::SpectrumFilterHandle& handle = display.lowCutHandle;
@@ -283,6 +284,7 @@ TEST_F (HandleTest, ChangesThroughTheSliderReachTheParameterAsAGesture)
 
 TEST (HandleWithoutBinding, IgnoresMouseAndKeys)
 {
+    juce::ScopedJuceInitialiser_GUI gui;
     CutParameterProcessor processor;
     GestureCounter gestures (processor.parameter ("lowcut"));
 
@@ -318,6 +320,7 @@ TEST (HandleWithoutBinding, IgnoresMouseAndKeys)
 
 TEST (HandleWithoutParent, MouseEventsDoNothingInsteadOfCrashing)
 {
+    juce::ScopedJuceInitialiser_GUI gui;
     CutParameterProcessor processor;
     GestureCounter gestures (processor.parameter ("lowcut"));
 
@@ -349,6 +352,7 @@ TEST (HandleWithoutParent, MouseEventsDoNothingInsteadOfCrashing)
 
 TEST (HandleMappings, OptionalCallbacks)
 {
+    juce::ScopedJuceInitialiser_GUI gui;
     CutParameterProcessor processor;
     GestureCounter gestures (processor.parameter ("lowcut"));
 
