@@ -213,6 +213,48 @@ TEST (EngineMix, InputsAreSanitisedForTheMeter)
     EXPECT_NEAR (e->analysis.input_peak, 64.0 * std::exp (-1.0), 1e-2);
 }
 
+TEST (EngineMix, FractionalPreDelayInterpolates)
+{
+    struct Case
+    {
+        float samples, weight_now, weight_1, weight_2;
+    };
+    // D = 0 passes the input; below 1 sample a fade to the previous input; above, interpolation
+    const Case cases[] = { { 0.0f, 1.0f, 0.0f, 0.0f }, { 0.25f, 0.75f, 0.25f, 0.0f }, { 1.5f, 0.0f, 0.5f, 0.5f } };
+    for (const auto& c : cases)
+    {
+        auto e = make_engine (48000.0);
+        ReverbParams p = defaults();
+        p.predelay_ms = c.samples / 48.0f;
+        initialise (e.get(), p);
+        const float x[3] = { 0.5f, -2.0f, 3.0f }; // x(t - 2), x(t - 1), x(t)
+        for (float v : x)
+            process_sample (*e, v, v);
+        // the early line was written with this step's pre-delayed sample
+        const DelayLine& early = e->core.early_left;
+        const float p_now = early.buffer[early.position - 1];
+        EXPECT_NEAR (p_now, c.weight_now * x[2] + c.weight_1 * x[1] + c.weight_2 * x[0], 1e-5f) << c.samples;
+    }
+}
+
+TEST (EngineMix, ParametersGlideAndSnap)
+{
+    auto e = make_engine();
+    ReverbParams p = defaults();
+    initialise (e.get(), p);
+
+    p.amount = 100.0f;
+    p.lowcut_hz = 80.005f; // within 0.01 %: jumps
+    p.mode = 4.0f;
+    e->target = sanitize_params (p);
+    process_sample (*e, 0.0f, 0.0f);
+    EXPECT_EQ (e->current.amount, 50.0f + e->smoothing_coefficient * 50.0f);
+    EXPECT_EQ (e->current.lowcut_hz, 80.005f);
+    EXPECT_EQ (e->current.mode, 4.0f); // at once; its constants glide in the profile
+    EXPECT_NE (e->core.profile.size, MODE_PROFILES[4].size);
+    EXPECT_NE (e->core.profile.size, MODE_PROFILES[0].size);
+}
+
 TEST (EngineMix, DecayedPeaksFlushToZero)
 {
     // in silence x peak_decay would round back to the same denormal number for ever
