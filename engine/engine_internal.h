@@ -49,7 +49,8 @@ inline void delay_write (DelayLine& line, float x)
 }
 
 /** Linear interpolation between the whole delays trunc(d) and trunc(d) + 1.
-        The caller keeps d within [0, length - 2]; below 1 only where noted. */
+    The caller keeps d within [1, length - 2], so neither slot is the one that
+    the next write fills. */
 inline float delay_read (const DelayLine& line, float d)
 {
     const auto whole = static_cast<uint32_t> (d);

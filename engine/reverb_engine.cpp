@@ -274,8 +274,9 @@ namespace
 
     constexpr AnalysisSnapshot START_ANALYSIS = make_start_analysis();
 
-    template <typename Fn>
-    void for_each_delay_line (ReverbCore& core, Fn&& fn)
+    // Core is ReverbCore or const ReverbCore.
+    template <typename Core, typename Fn>
+    void for_each_delay_line (Core& core, Fn&& fn)
     {
         fn (core.predelay_left);
         fn (core.predelay_right);
@@ -287,13 +288,6 @@ namespace
             fn (d.line);
         for (auto& line : core.lines)
             fn (line);
-    }
-
-    template <typename Fn>
-    void for_each_delay_line (const ReverbCore& core, Fn&& fn)
-    {
-        for_each_delay_line (const_cast<ReverbCore&> (core), [&fn] (const DelayLine& line)
-                             { fn (line); });
     }
 
     uint32_t truncate_length (float samples) { return static_cast<uint32_t> (samples) + 4; }
