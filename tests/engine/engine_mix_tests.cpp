@@ -59,6 +59,25 @@ TEST (EngineMix, FirstFrameIsSilentWhereGuaranteed)
     }
 }
 
+TEST (EngineMix, FirstFrameIsNearSilentWhileUnmaskReduces)
+{
+    // Without pre-delay the reverb starts inside the first frame; the resynthesis
+    // spreads a reduced frame's energy over that frame, so tiny values can lead
+    // the reverb, but nothing of the signal itself comes early.
+    for (double rate : { 8000.0, 48000.0 })
+    {
+        auto e = make_engine (rate);
+        ReverbParams p = defaults();
+        p.predelay_ms = 0.0f;
+        p.unmask = 100.0f;
+        p.attack_ms = 0.0f;
+        const auto x = noise (4096, 22);
+        const Stereo out = run (e.get(), x, x, p);
+        EXPECT_LT (max_abs (out.left, 0, 1024), 1e-2f) << rate;
+        EXPECT_GT (max_abs (out.left, 1024), 0.1f) << rate;
+    }
+}
+
 TEST (EngineMix, AmountZeroDelaysTheSanitisedInputExactly)
 {
     auto e = make_engine();
