@@ -6,14 +6,14 @@
 namespace vesperin_engine
 {
 // clang-format off
-    const float EARLY_TAP_MS[NUM_EARLY_TAPS] = {
-        5.3f, 8.7f, 13.1f, 19.3f, 27.7f, 36.1f, 45.7f, 58.3f, 70.1f, 83.9f, 101.3f, 127.1f
-    };
+const float EARLY_TAP_MS[NUM_EARLY_TAPS] = {
+    5.3f, 8.7f, 13.1f, 19.3f, 27.7f, 36.1f, 45.7f, 58.3f, 70.1f, 83.9f, 101.3f, 127.1f
+};
 
-    // Left-channel gains; the right channel flips the sign of taps 1, 4, 7 and 10.
-    const float EARLY_TAP_GAINS[NUM_EARLY_TAPS] = {
-        0.32f, -0.27f, 0.24f, 0.21f, -0.18f, 0.16f, 0.14f, -0.12f, 0.1f, 0.085f, -0.07f, 0.055f
-    };
+// Left-channel gains; the right channel flips the sign of taps 1, 4, 7 and 10.
+const float EARLY_TAP_GAINS[NUM_EARLY_TAPS] = {
+    0.32f, -0.27f, 0.24f, 0.21f, -0.18f, 0.16f, 0.14f, -0.12f, 0.1f, 0.085f, -0.07f, 0.055f
+};
 // clang-format on
 
 namespace

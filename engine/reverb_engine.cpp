@@ -12,54 +12,54 @@ namespace vesperin_engine
 // Constant tables
 
 // clang-format off
-    const ModeProfile MODE_PROFILES[NUM_MODES] = {
-        //  size  diffusion damping high_ratio decay short  early  late   mod   early_size input
-        { 1.0f,  0.68f, 6800.0f,  0.65f, 1.15f, 1.0f,  0.28f, 0.76f, 0.19f, 1.0f,  0.28f }, // Hall
-        { 0.65f, 0.57f, 5200.0f,  0.5f,  1.27f, 1.0f,  0.44f, 0.7f,  0.08f, 0.68f, 0.3f },  // Chamber
-        { 0.37f, 0.4f,  4000.0f,  0.45f, 1.38f, 1.0f,  0.63f, 0.56f, 0.04f, 0.38f, 0.33f }, // Room
-        { 0.8f,  0.78f, 10500.0f, 0.8f,  1.05f, 1.0f,  0.1f,  0.88f, 0.29f, 0.46f, 0.27f }, // Plate
-        { 0.24f, 0.46f, 7500.0f,  0.7f,  1.13f, 1.0f,  0.76f, 0.38f, 0.03f, 0.22f, 0.35f }, // Ambience
-        { 1.65f, 0.73f, 4700.0f,  0.5f,  1.29f, 0.85f, 0.34f, 0.83f, 0.25f, 1.55f, 0.28f }, // Cathedral
-    };
+const ModeProfile MODE_PROFILES[NUM_MODES] = {
+    //  size  diffusion damping high_ratio decay short  early  late   mod   early_size input
+    { 1.0f,  0.68f, 6800.0f,  0.65f, 1.15f, 1.0f,  0.28f, 0.76f, 0.19f, 1.0f,  0.28f }, // Hall
+    { 0.65f, 0.57f, 5200.0f,  0.5f,  1.27f, 1.0f,  0.44f, 0.7f,  0.08f, 0.68f, 0.3f },  // Chamber
+    { 0.37f, 0.4f,  4000.0f,  0.45f, 1.38f, 1.0f,  0.63f, 0.56f, 0.04f, 0.38f, 0.33f }, // Room
+    { 0.8f,  0.78f, 10500.0f, 0.8f,  1.05f, 1.0f,  0.1f,  0.88f, 0.29f, 0.46f, 0.27f }, // Plate
+    { 0.24f, 0.46f, 7500.0f,  0.7f,  1.13f, 1.0f,  0.76f, 0.38f, 0.03f, 0.22f, 0.35f }, // Ambience
+    { 1.65f, 0.73f, 4700.0f,  0.5f,  1.29f, 0.85f, 0.34f, 0.83f, 0.25f, 1.55f, 0.28f }, // Cathedral
+};
 
-    const float LINE_DELAYS_MS[NUM_LINES] = {
-        23.11f, 27.73f, 31.37f, 36.17f, 41.13f, 46.67f, 53.03f, 59.39f,
-        65.57f, 71.93f, 78.79f, 85.21f, 92.63f, 99.71f, 107.23f, 113.69f
-    };
+const float LINE_DELAYS_MS[NUM_LINES] = {
+    23.11f, 27.73f, 31.37f, 36.17f, 41.13f, 46.67f, 53.03f, 59.39f,
+    65.57f, 71.93f, 78.79f, 85.21f, 92.63f, 99.71f, 107.23f, 113.69f
+};
 
-    // left 0-3, right 4-7 (each right delay is the left one x 1.071)
-    const float DIFFUSER_DELAYS_S[2 * NUM_DIFFUSERS] = {
-        0.004771f, 0.008113f, 0.012731f, 0.017237f,
-        0.005109741f, 0.008689023f, 0.013634901f, 0.018460827f
-    };
+// left 0-3, right 4-7 (each right delay is the left one x 1.071)
+const float DIFFUSER_DELAYS_S[2 * NUM_DIFFUSERS] = {
+    0.004771f, 0.008113f, 0.012731f, 0.017237f,
+    0.005109741f, 0.008689023f, 0.013634901f, 0.018460827f
+};
 
-    // LFO k starts at phase 3.462 k radians: sin, then cos
-    const float LFO_INITIAL_PHASES[2][NUM_LFOS] = {
-        { 0.0f, -0.314953202f, 0.597848705f, -0.81989182f, 0.958481758f, -0.999512058f, 0.938806427f, -0.782543824f },
-        { 1.0f, -0.949107202f, 0.801608961f, -0.572518474f, 0.285153852f, 0.0312353239f, -0.344445194f, 0.622595505f }
-    };
+// LFO k starts at phase 3.462 k radians: sin, then cos
+const float LFO_INITIAL_PHASES[2][NUM_LFOS] = {
+    { 0.0f, -0.314953202f, 0.597848705f, -0.81989182f, 0.958481758f, -0.999512058f, 0.938806427f, -0.782543824f },
+    { 1.0f, -0.949107202f, 0.801608961f, -0.572518474f, 0.285153852f, 0.0312353239f, -0.344445194f, 0.622595505f }
+};
 
-    // 0.13 + 0.0462 k Hz
-    const float LFO_RATES[NUM_LFOS] = { 0.13f, 0.1762f, 0.2224f, 0.2686f, 0.3148f, 0.361f, 0.4072f, 0.4534f };
+// 0.13 + 0.0462 k Hz
+const float LFO_RATES[NUM_LFOS] = { 0.13f, 0.1762f, 0.2224f, 0.2686f, 0.3148f, 0.361f, 0.4072f, 0.4534f };
 
-    const ReverbParams DEFAULT_PARAMS = {
-        0.0f,     // mode: Hall
-        50.0f,    // amount
-        20.0f,    // predelay_ms
-        2.0f,     // decay_s
-        100.0f,   // width
-        0.0f,     // tilt_db
-        80.0f,    // lowcut_hz
-        18000.0f, // highcut_hz
-        50.0f,    // unmask
-        20.0f,    // attack_ms
-        250.0f,   // release_ms
-        0.0f,     // sensitivity_db
-        1.0f,     // enabled
-        0.0f,     // solo
-        0.0f,     // delta
-        0.0f      // bypass
-    };
+const ReverbParams DEFAULT_PARAMS = {
+    0.0f,     // mode: Hall
+    50.0f,    // amount
+    20.0f,    // predelay_ms
+    2.0f,     // decay_s
+    100.0f,   // width
+    0.0f,     // tilt_db
+    80.0f,    // lowcut_hz
+    18000.0f, // highcut_hz
+    50.0f,    // unmask
+    20.0f,    // attack_ms
+    250.0f,   // release_ms
+    0.0f,     // sensitivity_db
+    1.0f,     // enabled
+    0.0f,     // solo
+    0.0f,     // delta
+    0.0f      // bypass
+};
 // clang-format on
 
 float ReverbParams::*const PARAM_FIELDS[16] = {
