@@ -1,7 +1,9 @@
 #include "CutParameterFixture.h"
+#include "KitTestSupport.h"
 
 #include "twk/SpectrumDisplay.h"
 #include "twk/SpectrumFilterHandle.h"
+#include "twk/Theme.h"
 
 #include <gtest/gtest.h>
 
@@ -378,5 +380,57 @@ TEST (HandleMappings, OptionalCallbacks)
     handle.mouseDrag (mouseEventAt (handle, { 66.0f, 12.0f })); // +50
     handle.mouseUp (mouseEventAt (handle, { 66.0f, 12.0f }));
     EXPECT_EQ (processor.valueOf ("lowcut"), 166.0f);
+}
+TEST (HandleInAWindow, LosingTheFocusEndsTheGestureAndTheHaloShowsFocus)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    CutParameterProcessor processor;
+    GestureCounter gestures (processor.parameter ("lowcut"));
+
+    twk::test::TestWindow window (1000, 400);
+    twk::SpectrumDisplay display;
+    juce::TextButton elsewhere ("Elsewhere");
+    window.addAndMakeVisible (display);
+    window.addAndMakeVisible (elsewhere);
+    display.setBounds (window.getLocalBounds());
+    elsewhere.setBounds (10, 10, 80, 24);
+    auto& handle = display.lowCutHandle;
+    handle.bind (processor.state, "lowcut");
+    handle.setVisible (true);
+    display.resized();
+    ASSERT_TRUE (window.focus (elsewhere));
+
+    // A press takes the focus; taking it away ends the drag's gesture.
+    handle.mouseDown (mouseEventAt (handle, { 16.0f, 12.0f }));
+    EXPECT_TRUE (handle.hasKeyboardFocus (false));
+    EXPECT_EQ (gestures.open(), 1);
+    elsewhere.grabKeyboardFocus();
+    EXPECT_FALSE (handle.isDragging());
+    EXPECT_EQ (gestures.open(), 0);
+    EXPECT_EQ (gestures.ends, 1);
+
+    const auto renderHandle = [&]
+    {
+        juce::Image image (juce::Image::ARGB, 32, 32, true);
+        juce::Graphics g (image);
+        handle.paint (g);
+        return image;
+    };
+
+    const auto idle = renderHandle();
+    handle.grabKeyboardFocus();
+    const auto focused = renderHandle();
+    twk::test::saveArtefact (focused, "filter-handle-focused");
+
+    const twk::ScopedTheme palette (0);
+    const auto ink = twk::themeColour (twk::ColourRole::ink);
+    const auto accent = twk::themeColour (twk::ColourRole::accent);
+
+    // The disc is centred on (16, 12) in ink; the halo ring around it only with focus.
+    EXPECT_LE (twk::test::colourDistance (idle.getPixelAt (16, 6), ink), 2);
+    EXPECT_EQ (idle.getPixelAt (16, 1).getAlpha(), 0);
+    EXPECT_GT (focused.getPixelAt (16, 1).getAlpha(), 60);
+    EXPECT_LE (twk::test::colourDistance (focused.getPixelAt (16, 1).withAlpha (1.0f), accent), 3);
+    EXPECT_EQ (focused.getPixelAt (16, 26).getAlpha(), 0);
 }
 } // namespace
