@@ -12,7 +12,12 @@ namespace
 {
 int reportAndContinue (Display*, XErrorEvent* event)
 {
-    std::fprintf (stderr, "X error %d (request %d) ignored\n", static_cast<int> (event->error_code), static_cast<int> (event->request_code));
+    static int reported = 0;
+
+    if (reported++ > 0)
+        return 0;
+
+    std::fprintf (stderr, "X error %d (request %d) ignored; later ones are ignored silently\n", static_cast<int> (event->error_code), static_cast<int> (event->request_code));
     return 0;
 }
 
