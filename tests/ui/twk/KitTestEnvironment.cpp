@@ -16,7 +16,11 @@ public:
     {
         presetFolder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("twk-tests-presets", "");
         presetFolder.createDirectory();
+#if defined(_WIN32)
+        _putenv_s ("VESPERIN_PRESET_DIR", presetFolder.getFullPathName().toRawUTF8());
+#else
         setenv ("VESPERIN_PRESET_DIR", presetFolder.getFullPathName().toRawUTF8(), 1);
+#endif
         gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
     }
 

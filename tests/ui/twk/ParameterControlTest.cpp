@@ -68,7 +68,9 @@ protected:
         ASSERT_NE (editor, nullptr);
         editor->setText (text, false);
         editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        twk::test::pumpUntil ([box] { return ! box->isBeingEdited(); }, 1000);
+        twk::test::pumpUntil ([box]
+                              { return ! box->isBeingEdited(); },
+                              1000);
         EXPECT_FALSE (box->isBeingEdited());
     }
 
