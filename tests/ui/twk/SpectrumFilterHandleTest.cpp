@@ -432,5 +432,21 @@ TEST (HandleInAWindow, LosingTheFocusEndsTheGestureAndTheHaloShowsFocus)
     EXPECT_GT (focused.getPixelAt (16, 1).getAlpha(), 60);
     EXPECT_LE (twk::test::colourDistance (focused.getPixelAt (16, 1).withAlpha (1.0f), accent), 3);
     EXPECT_EQ (focused.getPixelAt (16, 26).getAlpha(), 0);
+
+    // A real double-click through the window restores the default and
+    // leaves no gesture open.
+    processor.setHz ("lowcut", 700.0f);
+    const auto centre = window.getLocalPoint (&handle, juce::Point<float> (16.0f, 12.0f));
+    auto* peer = window.getPeer();
+    auto time = juce::Time::currentTimeMillis();
+    for (int click = 0; click < 2; ++click)
+    {
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, centre, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, time += 20);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, centre, juce::ModifierKeys(), 1.0f, 0.0f, time += 20);
+    }
+    twk::test::pumpMessages();
+    EXPECT_EQ (processor.valueOf ("lowcut"), 80.0f);
+    EXPECT_EQ (gestures.open(), 0);
+    EXPECT_FALSE (handle.isDragging());
 }
 } // namespace
