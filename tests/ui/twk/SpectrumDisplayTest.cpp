@@ -384,4 +384,29 @@ TEST (SpectrumImage, KnownSpectrumInEachThemeWithCutRegions)
         display.setLookAndFeel (nullptr);
     }
 }
+TEST (SpectrumImage, CutsAtTheRangeEndsShadeNothing)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    twk::cutfixture::CutParameterProcessor processor;
+    processor.setHz ("lowcut", 20.0f);
+    processor.setHz ("highcut", 20000.0f);
+
+    twk::SpectrumDisplay display;
+    display.setBounds (0, 0, 800, 400);
+    display.lowCutHandle.bind (processor.state, "lowcut");
+    display.highCutHandle.bind (processor.state, "highcut");
+    const auto dry = filled (-30.0f);
+    display.updateSpectra (dry.data(), dry.data(), filled (0.0f).data(), true);
+
+    const auto hidden = render (display);
+    display.lowCutHandle.setVisible (true);
+    display.highCutHandle.setVisible (true);
+    display.resized();
+    const auto shown = render (display);
+
+    const auto plot = display.getPlotArea().toNearestInt();
+    const auto y = plot.getCentreY();
+    for (const auto x : { plot.getX(), plot.getX() + 1, plot.getRight() - 2, plot.getRight() - 1 })
+        EXPECT_EQ (shown.getPixelAt (x, y), hidden.getPixelAt (x, y)) << x;
+}
 } // namespace
