@@ -1,6 +1,9 @@
 #include "VesperinProcessor.h"
 
+#include "VesperinEditor.h"
 #include "reverb_engine.h"
+
+#include <cmath>
 
 VesperinProcessor::VesperinProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -61,8 +64,19 @@ void VesperinProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, 
 
 double VesperinProcessor::getTailLengthSeconds() const
 {
-    const auto decay = static_cast<double> (rawParameterValues[ParameterIndex::decay]->load());
-    const auto predelay = static_cast<double> (rawParameterValues[ParameterIndex::predelay]->load());
+    // A host can push a parameter to NaN; the tail then falls back to the
+    // parameter's default and stays within its 2..87 s span.
+    auto plainValue = [this] (std::size_t index)
+    {
+        const auto* parameter = parameters.getParameter (parameterIds[index]);
+        const auto& range = parameter->getNormalisableRange();
+        const auto value = rawParameterValues[index]->load();
+        return static_cast<double> (std::isfinite (value) ? juce::jlimit (range.start, range.end, value)
+                                                          : parameter->convertFrom0to1 (parameter->getDefaultValue()));
+    };
+
+    const auto decay = plainValue (ParameterIndex::decay);
+    const auto predelay = plainValue (ParameterIndex::predelay);
     return decay * 2.8 + predelay / 1000.0 + 2.0;
 }
 
@@ -89,7 +103,7 @@ juce::AudioProcessorParameter* VesperinProcessor::getBypassParameter() const
 
 juce::AudioProcessorEditor* VesperinProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new VesperinEditor (*this);
 }
 
 bool VesperinProcessor::hasEditor() const
