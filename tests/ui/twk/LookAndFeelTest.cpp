@@ -831,3 +831,86 @@ TEST (LookAndFeel, ValueBoxesTakeTheirFontAndColoursFromThePresentation)
     }
 }
 } // namespace
+
+namespace
+{
+// Hover and press need a real mouse; draw those states directly instead.
+TEST (LookAndFeel, HoveredAndPressedButtonsBrightenTheirFace)
+{
+    for (int theme = 0; theme < 3; ++theme)
+    {
+        twk::LookAndFeel lf;
+        lf.setTheme (theme);
+        const auto panel = role (ColourRole::panel, theme);
+
+        const struct
+        {
+            bool highlighted, down;
+            juce::Colour face;
+            float outlineAlpha;
+        } cases[] = {
+            { false, false, panel, 0.28f },
+            { true, false, panel.brighter (0.09f), 0.9f },
+            { false, true, panel.brighter (0.18f), 0.28f },
+            { true, true, panel.brighter (0.18f), 0.9f },
+        };
+        std::vector<juce::Colour> edges;
+
+        for (const auto& c : cases)
+        {
+            twk::ActionButton button;
+            button.setSize (120, 30);
+            juce::Image image (juce::Image::ARGB, 120, 30, true);
+            {
+                // Nothing under it, so the top pixel row holds the outline's coverage in its alpha.
+                juce::Graphics g (image);
+                lf.drawButtonBackground (g, button, juce::Colours::red, c.highlighted, c.down);
+            }
+
+            const auto what = juce::String (themeNames[theme]) + (c.highlighted ? " hover" : "") + (c.down ? " down" : "");
+            const auto expected = verticalGradientAt (c.face.brighter (0.035f), c.face, 0.75f, 29.25f, 20);
+            EXPECT_LE (colourDistance (image.getPixelAt (60, 20), expected), 2) << what;
+
+            edges.push_back (image.getPixelAt (60, 0));
+        }
+
+        // The hovered outline (alpha 0.9) stands out more than the plain one (0.28).
+        const auto strength = [] (juce::Colour c)
+        { return c.getFloatAlpha(); };
+        EXPECT_GT (strength (edges[1]), strength (edges[0]) + 0.1f) << themeNames[theme];
+        EXPECT_NEAR (strength (edges[2]), strength (edges[0]), 0.02f) << themeNames[theme];
+        EXPECT_NEAR (strength (edges[3]), strength (edges[1]), 0.02f) << themeNames[theme];
+
+        // A hovered switch shows its label in ink instead of muted.
+        twk::MotionToggle toggle;
+        toggle.setButtonText ("Tooltips");
+        toggle.setSize (160, 30);
+
+        for (const bool highlighted : { false, true })
+        {
+            juce::Image image (juce::Image::ARGB, 160, 30, true);
+            {
+                juce::Graphics g (image);
+                g.fillAll (role (ColourRole::background, theme));
+                lf.drawToggleButton (g, toggle, highlighted, false);
+            }
+
+            const auto text = role (highlighted ? ColourRole::ink : ColourRole::muted, theme);
+            const auto other = role (highlighted ? ColourRole::muted : ColourRole::ink, theme);
+            int nearestText = 1000, nearestOther = 1000;
+
+            for (int y = 5; y < 25; ++y)
+                for (int x = 36; x < 150; ++x)
+                {
+                    nearestText = std::min (nearestText, colourDistance (image.getPixelAt (x, y), text));
+                    nearestOther = std::min (nearestOther, colourDistance (image.getPixelAt (x, y), other));
+                }
+
+            EXPECT_LE (nearestText, 12) << themeNames[theme] << (highlighted ? " hover" : "");
+            EXPECT_GT (nearestOther, nearestText) << themeNames[theme] << (highlighted ? " hover" : "");
+        }
+
+        EXPECT_EQ (twk::currentTheme, 0);
+    }
+}
+} // namespace
