@@ -730,7 +730,6 @@ TEST_F (ParameterDrawing, LinearBarsTrackFillThumbAndFocusRing)
             }
         }
 
-        // "hero" and "compact" value boxes are drawn but not their labels' strips: the sheet shows them.
         sheet.save (juce::String ("bars-") + themeNames[theme]);
     }
 }
@@ -782,8 +781,7 @@ TEST (LookAndFeel, RotaryRadiusNeverDropsBelowOnePixel)
             lf.drawRotarySlider (g, 0, 0, c.w, c.h, 0.5f, juce::MathConstants<float>::pi * 1.2f, juce::MathConstants<float>::pi * 2.8f, slider);
         }
 
-        const auto bounds = twk::test::dominantColour (image, image.getBounds()); // mostly transparent
-        EXPECT_EQ (bounds.getAlpha(), 0);
+        EXPECT_EQ (twk::test::dominantColour (image, image.getBounds()).getAlpha(), 0); // mostly untouched
 
         int touched = 0;
         for (int y = 0; y < c.h; ++y)
