@@ -2,6 +2,8 @@
 
 juce::String sanitisePresetName (const juce::String& name)
 {
-    // Filled in with the presets.
-    return name;
+    return name.trim()
+        .retainCharacters (presetNameCharacters)
+        .substring (0, maxPresetNameLength)
+        .trim();
 }

@@ -99,6 +99,10 @@ public:
 private:
     void processAudio (juce::AudioBuffer<float>& buffer, bool bypassed);
 
+    /** The parameter state as saved (host state, preset files): a value that no
+        reader would accept, such as NaN, is replaced by the parameter's default. */
+    juce::ValueTree copyStateForSaving();
+
     void setCurrentPreset (const juce::String& name, PresetKind kind, int index);
     void applyPresetValues (const ReverbParams& values);
     void rescanUserPresets();

@@ -1,16 +1,33 @@
 #include "VesperinProcessor.h"
 
+#include "BoundedTextFile.h"
 #include "FactoryPresets.h"
+#include "OutsideXml.h"
 #include "PresetNames.h"
 
-// Presets. Placeholder definitions until the preset library lands: factory
-// presets are listed, nothing is read from or written to the preset folder.
+#include <cstring>
+
+// Presets: the factory table and the user preset files in the preset folder.
+// All of this runs on the message thread; presetLock is held only around the
+// current preset's name, kind and index, never around file work.
+
+namespace
+{
+constexpr int firstUserPresetIndex = numFactoryPresets;
+} // namespace
 
 juce::StringArray VesperinProcessor::getPresetNames()
 {
+    rescanUserPresets();
+
     juce::StringArray names;
+
     for (const auto& preset : factoryPresets)
         names.add (preset.name);
+
+    for (const auto& file : userPresetFiles)
+        names.add ("User / " + file.getFileNameWithoutExtension());
+
     return names;
 }
 
@@ -25,32 +42,121 @@ juce::String VesperinProcessor::getCurrentPresetName() const
     return currentPresetName;
 }
 
-void VesperinProcessor::loadPreset (int)
+void VesperinProcessor::loadPreset (int index)
 {
+    if (index >= 0 && index < numFactoryPresets)
+    {
+        const auto& preset = factoryPresets[static_cast<std::size_t> (index)];
+        applyPresetValues (preset.values);
+        setCurrentPreset (preset.name, PresetKind::factory, index);
+        return;
+    }
+
+    const auto fileIndex = index - firstUserPresetIndex;
+
+    if (fileIndex < 0 || fileIndex >= userPresetFiles.size())
+        return;
+
+    const auto file = userPresetFiles.getReference (fileIndex);
+
+    // Read as bounded text and parse as a string: a preset file must not make
+    // the parser read other files, devices or network paths, nor take the
+    // process down with its size or nesting.
+    juce::String text;
+
+    if (! loadTextFileWithLimit (file, maxStateSize, text))
+        return;
+
+    if (auto xml = parseOutsideXml (text))
+        if (applyState (juce::ValueTree::fromXml (*xml), false))
+            setCurrentPreset (file.getFileNameWithoutExtension(), PresetKind::user, index);
 }
 
-juce::Result VesperinProcessor::saveUserPreset (juce::String)
+juce::Result VesperinProcessor::saveUserPreset (juce::String name)
 {
-    return juce::Result::fail ("The preset could not be written.");
+    name = sanitisePresetName (name);
+
+    if (name.isEmpty())
+        return juce::Result::fail ("Use a name containing letters or numbers.");
+
+    const auto folder = getPresetFolder();
+    const auto created = folder.createDirectory();
+
+    if (created.failed())
+        return created;
+
+    auto tree = copyStateForSaving();
+    tree.setProperty ("schemaVersion", 1, nullptr);
+    tree.setProperty ("presetName", name, nullptr);
+    const auto xml = tree.createXml();
+
+    const auto target = folder.getChildFile (name + presetFileExtension);
+    const auto current = isUserPresetSelected() ? userPresetFiles[currentPresetIndex.load() - firstUserPresetIndex]
+                                                : juce::File();
+
+    if (target.existsAsFile() && target != current)
+        return juce::Result::fail ("That preset name already exists. Select it before updating.");
+
+    if (xml == nullptr || ! target.replaceWithText (xml->toString(), false, false, "\r\n"))
+        return juce::Result::fail ("The preset could not be written.");
+
+    rescanUserPresets();
+    const auto position = userPresetFiles.indexOf (target);
+    setCurrentPreset (name, PresetKind::user, position >= 0 ? firstUserPresetIndex + position : -1);
+    return juce::Result::ok();
 }
 
-juce::Result VesperinProcessor::renameUserPreset (juce::String)
+juce::Result VesperinProcessor::renameUserPreset (juce::String name)
 {
-    return juce::Result::fail ("Select a user preset first. Factory presets are read-only.");
+    if (! isUserPresetSelected())
+        return juce::Result::fail ("Select a user preset first. Factory presets are read-only.");
+
+    name = sanitisePresetName (name);
+
+    if (name.isEmpty())
+        return juce::Result::fail ("Enter a valid preset name.");
+
+    const auto current = userPresetFiles[currentPresetIndex.load() - firstUserPresetIndex];
+    const auto target = current.getSiblingFile (name + presetFileExtension);
+
+    if (target == current)
+        return juce::Result::ok();
+
+    if (target.exists())
+        return juce::Result::fail ("That preset name already exists.");
+
+    if (! current.moveFileTo (target))
+        return juce::Result::fail ("The preset could not be renamed.");
+
+    rescanUserPresets();
+    const auto position = userPresetFiles.indexOf (target);
+    setCurrentPreset (name, PresetKind::user, position >= 0 ? firstUserPresetIndex + position : -1);
+    return juce::Result::ok();
 }
 
 juce::Result VesperinProcessor::deleteUserPreset()
 {
-    return juce::Result::fail ("Select a user preset first. Factory presets are read-only.");
+    if (! isUserPresetSelected())
+        return juce::Result::fail ("Select a user preset first. Factory presets are read-only.");
+
+    if (! userPresetFiles[currentPresetIndex.load() - firstUserPresetIndex].deleteFile())
+        return juce::Result::fail ("The preset could not be deleted.");
+
+    setCurrentPreset ("Custom", PresetKind::custom, -1);
+    rescanUserPresets();
+    return juce::Result::ok();
 }
 
 void VesperinProcessor::resetToDefaults()
 {
+    applyPresetValues (factoryPresets[0].values);
+    setCurrentPreset (factoryPresets[0].name, PresetKind::factory, 0);
 }
 
 bool VesperinProcessor::isUserPresetSelected() const
 {
-    return false;
+    const auto fileIndex = currentPresetIndex.load() - firstUserPresetIndex;
+    return fileIndex >= 0 && fileIndex < userPresetFiles.size();
 }
 
 void VesperinProcessor::setCurrentPreset (const juce::String& name, PresetKind kind, int index)
@@ -61,15 +167,63 @@ void VesperinProcessor::setCurrentPreset (const juce::String& name, PresetKind k
     currentPresetIndex.store (index);
 }
 
-void VesperinProcessor::applyPresetValues (const ReverbParams&)
+void VesperinProcessor::applyPresetValues (const ReverbParams& values)
 {
+    std::array<float, numParameters> v;
+    static_assert (sizeof (ReverbParams) == sizeof (v), "ReverbParams is 16 floats in parameter order");
+    std::memcpy (v.data(), &values, sizeof (v));
+
+    // Engine units back to parameter units: tilt and sensitivity are percentages here.
+    v[ParameterIndex::tilt] = v[ParameterIndex::tilt] / 0.12f;
+    v[ParameterIndex::sensitivity] = v[ParameterIndex::sensitivity] / 0.48f + 50.0f;
+
+    for (std::size_t i = 0; i < numParameters; ++i)
+    {
+        auto* parameter = parameters.getParameter (parameterIds[i]);
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (v[i]));
+        parameter->endChangeGesture();
+    }
 }
 
 void VesperinProcessor::rescanUserPresets()
 {
+    userPresetFiles.clear();
+
+    const auto folder = getPresetFolder();
+
+    if (folder.isDirectory())
+        userPresetFiles = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + presetFileExtension);
+
+    // juce::File order: the full path, ignoring case only where the platform's
+    // file names do (Windows); on Linux "Bright" sorts before "air".
+    userPresetFiles.sort();
+
+    const juce::ScopedLock lock (presetLock);
+
+    if (currentPresetKind == static_cast<int> (PresetKind::user))
+    {
+        const auto position = userPresetFiles.indexOf (folder.getChildFile (sanitisePresetName (currentPresetName) + presetFileExtension));
+        currentPresetIndex.store (position >= 0 ? firstUserPresetIndex + position : -1);
+    }
 }
 
 juce::File VesperinProcessor::getPresetFolder() const
 {
-    return {};
+    const auto fromEnvironment = juce::SystemStats::getEnvironmentVariable ("VESPERIN_PRESET_DIR", {});
+
+    if (fromEnvironment.isNotEmpty())
+    {
+        // A relative path means relative to the working directory; juce::File
+        // itself only takes absolute paths.
+        if (juce::File::isAbsolutePath (fromEnvironment))
+            return juce::File (fromEnvironment);
+
+        return juce::File::getCurrentWorkingDirectory().getChildFile (fromEnvironment);
+    }
+
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("Tarnwick")
+        .getChildFile ("Vesperin")
+        .getChildFile ("Presets");
 }

@@ -5,7 +5,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace vesperin_state_test
@@ -95,7 +97,7 @@ inline std::string stateBlobOf (VesperinProcessor& processor)
 {
     juce::MemoryBlock block;
     processor.getStateInformation (block);
-    return block.toString().isEmpty() ? std::string() : std::string (static_cast<const char*> (block.getData()), block.getSize());
+    return block.getSize() == 0 ? std::string() : std::string (static_cast<const char*> (block.getData()), block.getSize());
 }
 
 /** The saved state of the processor as an XML element. */
