@@ -1,0 +1,99 @@
+// The canvas painting: the decay sketch marks the end of the pre-delay on a
+// time axis spanning pre-delay plus decay, and the compact layout draws no
+// sketch at all.
+
+#include "EditorTestSupport.h"
+
+#include "twk/Theme.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using namespace editor::test;
+
+int colourDistance (juce::Colour a, juce::Colour b)
+{
+    return std::max ({ std::abs (a.getRed() - b.getRed()),
+                       std::abs (a.getGreen() - b.getGreen()),
+                       std::abs (a.getBlue() - b.getBlue()) });
+}
+
+struct SketchCase
+{
+    float predelayMs, decaySeconds;
+    float dotX; // at 1040 x 620 the axis runs from x 463 to 1010
+};
+
+class EditorSketchDot : public ::testing::TestWithParam<SketchCase>
+{
+};
+
+TEST_P (EditorSketchDot, SitsAtTheEndOfThePreDelay)
+{
+    const auto& c = GetParam();
+    EditorFixture fixture;
+    auto& editor = *fixture.editor;
+
+    setParameter (fixture.processor, "predelay", c.predelayMs);
+    setParameter (fixture.processor, "decay", c.decaySeconds);
+    fixture.tick();
+    ASSERT_FLOAT_EQ (Access::shownPredelay (editor), c.predelayMs);
+    ASSERT_FLOAT_EQ (Access::shownDecay (editor), c.decaySeconds);
+
+    const auto image = Access::canvas (editor).createComponentSnapshot ({ 0, 0, 1040, 620 });
+    const twk::ScopedTheme scoped (0);
+    const auto accent = twk::themeColour (twk::ColourRole::accent);
+
+    // Just above the axis start the dot is the only accent on the strip.
+    const auto x = static_cast<int> (std::floor (c.dotX));
+    EXPECT_LT (colourDistance (image.getPixelAt (x, 85), accent), 40) << "dot at " << c.dotX;
+
+    for (int probe : { 470, 600, 736, 900, 1005 })
+    {
+        if (std::abs (probe - x) > 6)
+        {
+            EXPECT_GT (colourDistance (image.getPixelAt (probe, 85), accent), 40) << "no dot at " << probe;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Times, EditorSketchDot, ::testing::Values (SketchCase { 20.0f, 2.4f, 467.52f }, // the defaults
+                                                                     SketchCase { 1000.0f, 1.0f, 736.5f }, // half way
+                                                                     SketchCase { 0.0f, 2.4f, 463.0f }, // at the direct sound
+                                                                     SketchCase { 0.0f, 0.0f, 463.0f }, // divisor 1
+                                                                     SketchCase { 1000.0f, 0.0f, 1010.0f } // all pre-delay
+                                                                     ));
+
+TEST (EditorCanvas, CompactLayoutDrawsNoSketch)
+{
+    EditorFixture fixture;
+    auto& editor = *fixture.editor;
+
+    // The canvas background alone, without the children over it.
+    const auto paintBackground = [&editor]
+    {
+        juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+        juce::Graphics g (image);
+        editor.paintCanvas (g);
+        return image;
+    };
+
+    const twk::ScopedTheme scoped (0);
+    const auto background = twk::themeColour (twk::ColourRole::background);
+
+    // 832 x 500 is not compact: strip panel and -60 dB floor (u = 199 + 16 + 219).
+    editor.setSize (832, 500);
+    auto image = paintBackground();
+    EXPECT_EQ (image.getPixelAt (210, 60), twk::themeColour (twk::ColourRole::panel));
+    EXPECT_NE (image.getPixelAt (600, 113), twk::themeColour (twk::ColourRole::panel));
+
+    // 832 x 496 is: neither, only the background there.
+    editor.setSize (832, 496);
+    image = paintBackground();
+    EXPECT_EQ (image.getPixelAt (210, 60), background);
+    EXPECT_EQ (image.getPixelAt (600, 113), background);
+}
+} // namespace
