@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 using namespace editor::test;
@@ -164,25 +166,50 @@ TEST (EditorSizing, NewEditorStartsFromTheStoredWidthThemeAndToggles)
     }
 }
 
+/** Records what the processor holds each time the editor's size changes
+    (listeners hear of it right after the editor's own layout). */
+struct StoredSizeRecorder : public juce::ComponentListener
+{
+    explicit StoredSizeRecorder (VesperinProcessor& p)
+        : processor (p) {}
+
+    void componentMovedOrResized (juce::Component&, bool, bool wasResized) override
+    {
+        if (wasResized)
+            storedHeights.push_back (processor.editorHeight.load());
+    }
+
+    VesperinProcessor& processor;
+    std::vector<int> storedHeights;
+};
+
 TEST (EditorSizing, SizesAppliedWhileRestoringAreNotStored)
 {
     EditorFixture fixture (false);
     auto& editor = *fixture.editor;
     auto& processor = fixture.processor;
 
-    // The stored width is what restoring applies; the sizes the layout runs
-    // through while restoring are not written, only the final one.
+    StoredSizeRecorder recorder (processor);
+    editor.addComponentListener (&recorder);
+
+    // Restoring applies the stored width; its layout writes nothing, only
+    // the end of the restore stores the final size.
     processor.editorWidth = 1248;
     processor.editorHeight = 1;
     editor.restoreEditorSettings();
+    ASSERT_EQ (recorder.storedHeights.size(), 1u);
+    EXPECT_EQ (recorder.storedHeights[0], 1);
     EXPECT_EQ (editor.getWidth(), 1248);
     EXPECT_EQ (processor.editorWidth.load(), 1248);
     EXPECT_EQ (processor.editorHeight.load(), 744);
 
-    // Any later layout stores its size.
+    // Any later layout stores its size at once.
     editor.setSize (900, 537);
+    ASSERT_EQ (recorder.storedHeights.size(), 2u);
+    EXPECT_EQ (recorder.storedHeights[1], 537);
     EXPECT_EQ (processor.editorWidth.load(), 900);
-    EXPECT_EQ (processor.editorHeight.load(), 537);
+
+    editor.removeComponentListener (&recorder);
 }
 
 TEST (EditorSizing, ApplyThemeClampsAndStores)
