@@ -53,6 +53,8 @@ TEST (OutsideXml, ScreensNestingAndDocumentTypes)
         { "a comment in a tag hides no quote", "<r <!-- \" --> >" + nested (20) + "\"</r>", false },
         { "an entity that runs past its quote", "<r x=\"&z\" q='; y=\">" + nested (20) + "'></r>", false },
         { "document type", "<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>", false },
+        // JUCE's parser overflows its stack on this one even when reading a string.
+        { "self-nesting entity", "<!DOCTYPE r [<!ELEMENT a b c d e f g h i j k l m n o p> <!ENTITY e \"<q>&e;</q>\">]><r>&e;</r>", false },
         { "external document type", "<!DOCTYPE r SYSTEM \"/dev/zero\"><r/>", false },
         { "document type after a comment", "<!-- x --><!DOCTYPE r><r/>", false },
         { "empty", "", false },

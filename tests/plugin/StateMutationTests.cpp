@@ -45,7 +45,7 @@ private:
             "<!DOCTYPE VESPERIN_STATE [<!ENTITY a \"x&a;\">]>",
             "<!DOCTYPE VESPERIN_STATE [<!ENTITY &a \"x&a;\">]>",
             "<!DOCTYPE VESPERIN_STATE [<!ENTITY e \"<PARAM id='mode' value='1'/>\">]>",
-            "<!DOCTYPE VESPERIN_STATE [<!ENTITY % p SYSTEM \"/etc/passwd\"> %p;]>",
+            "<!DOCTYPE VESPERIN_STATE [<!ELEMENT a b c d e f g h i j k l m n o p> <!ENTITY e \"<q>&e;</q>\">]>",
             "&e;",
             "&&a;",
             "&#xFFFFFFFF;",
@@ -99,7 +99,7 @@ private:
             }
             case 4: // deep nesting, closed or not
             {
-                const auto depth = static_cast<std::size_t> (random.nextInt (3) == 0 ? 20000 : random.nextInt (40) + 1);
+                const auto depth = static_cast<std::size_t> (random.nextInt (3) == 0 ? 60000 : random.nextInt (40) + 1);
                 std::string opening, closing;
                 for (std::size_t i = 0; i < depth; ++i)
                     opening += "<PARAM>";

@@ -416,6 +416,41 @@ TEST_F (StateTest, BlobsThatAreNoValidWrapperChangeNothing)
     EXPECT_EQ (processor.stateRevision.load(), 1);
 }
 
+TEST_F (StateTest, HostileStatesChangeNothing)
+{
+    const auto valid = stateTextOf (processor);
+    const auto rootEnd = valid.find ("><PARAM") + 1;
+    auto nestedInside = [&valid, rootEnd] (int depth)
+    {
+        std::string opening, closing;
+        for (int i = 0; i < depth; ++i)
+        {
+            opening += "<a>";
+            closing += "</a>";
+        }
+        return std::string (valid).insert (rootEnd, opening + closing);
+    };
+    const auto body = valid.substr (valid.find ("<VESPERIN_STATE"));
+
+    // Each of these crashed or hung the process before JUCE's parser was shielded.
+    const std::vector<std::string> texts {
+        nestedInside (5000),
+        nestedInside (40000),
+        "<!DOCTYPE VESPERIN_STATE [<!ELEMENT a b c d e f g h i j k l m n o p> <!ENTITY e \"<q>&e;</q>\">]>" + std::string (body).insert (body.find ("><PARAM") + 1, "&e;"),
+        "<!DOCTYPE VESPERIN_STATE SYSTEM \"/dev/zero\">" + body,
+    };
+
+    processor.loadPreset (6);
+    const auto before = Snapshot::of (processor);
+
+    for (const auto& text : texts)
+    {
+        ASSERT_LT (text.size(), 1048576u);
+        setState (processor, wrapStateText (text));
+        EXPECT_TRUE (Snapshot::of (processor) == before) << text.substr (0, 120);
+    }
+}
+
 TEST_F (StateTest, NonFiniteParameterIsSavedAsItsDefault)
 {
     constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
