@@ -182,6 +182,11 @@ struct LayoutCase
     bool engineGetsRightInput, engineGetsRightOutput;
 };
 
+void PrintTo (const LayoutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ProcessorLayoutTest : public ProcessorTest, public ::testing::WithParamInterface<LayoutCase>
 {
 };
@@ -267,6 +272,11 @@ struct ConversionCase
     float tiltPercent, sensitivityPercent;
     float tiltDb, sensitivityDb;
 };
+
+void PrintTo (const ConversionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ProcessorConversionTest : public ProcessorTest, public ::testing::WithParamInterface<ConversionCase>
 {
