@@ -210,12 +210,15 @@ TEST_F (PresetTest, BrokenOrVanishedUserFilesChangeNothing)
     folder.getChildFile ("External.vesperin").replaceWithText ("<!DOCTYPE VESPERIN_STATE SYSTEM \"" + elsewhere.getFullPathName() + "\">" + withDoctype.replace ("value=\"4\"", "value=\"&v;\""));
     folder.getChildFile ("Zero.vesperin").replaceWithText ("<!DOCTYPE VESPERIN_STATE SYSTEM \"/dev/zero\">" + withDoctype);
 
+    // A preset "file" that never ends is read only up to the size limit.
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (folder.getChildFile ("Endless.vesperin"), false));
+
     const auto names = processor.getPresetNames();
     processor.loadPreset (5);
     folder.getChildFile ("Vanished.vesperin").deleteFile();
     const auto before = Snapshot::of (processor);
 
-    for (auto name : { "Broken", "Other root", "Empty", "Deep", "Vanished", "External", "Zero" })
+    for (auto name : { "Broken", "Other root", "Empty", "Deep", "Vanished", "External", "Zero", "Endless" })
     {
         const auto index = names.indexOf ("User / " + juce::String (name));
         ASSERT_GE (index, 12) << name;
