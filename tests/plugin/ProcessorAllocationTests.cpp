@@ -104,6 +104,8 @@ TEST (ProcessorAllocation, AudioCallbackAllocatesNothing)
 
         {
             const ScopedCount scope;
+            // The VST3 wrapper asks for the bypass parameter before every block.
+            EXPECT_NE (processor.getBypassParameter(), nullptr);
             processor.processBlock (block, midi);
             processor.processBlockBypassed (block, midi);
             processor.processBlock (wide, midi);
