@@ -4,6 +4,7 @@
 #include "reverb_engine.h"
 
 #include <cmath>
+#include <cstring>
 
 VesperinProcessor::VesperinProcessor()
     : juce::AudioProcessor (BusesProperties()
