@@ -72,6 +72,16 @@ TEST_F (PresetTest, ListsFactoryPresetsThenSortedUserFiles)
     auto expected = expectedFactory;
     expected.addArray (juce::StringArray { "User / .hidden", "User / Bright", "User / Upper", "User / air" });
     EXPECT_EQ (processor.getPresetNames().joinIntoString ("|"), expected.joinIntoString ("|"));
+
+    // Such a file loads under its name, but the next scan looks for "Upper.vesperin",
+    // which is another file on Linux.
+    writePreset ("Upper", 4);
+    presetFile ("Upper").moveFileTo (folder.getChildFile ("Upper.VESPERIN"));
+    processor.loadPreset (expected.indexOf ("User / Upper"));
+    EXPECT_EQ (processor.getCurrentPresetName(), "Upper");
+    EXPECT_EQ (processor.getCurrentPresetIndex(), 14);
+    processor.getPresetNames();
+    EXPECT_EQ (processor.getCurrentPresetIndex(), -1);
 }
 
 TEST_F (PresetTest, FactoryPresetSetsEachParameterInItsOwnGesture)
