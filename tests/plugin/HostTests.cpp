@@ -57,6 +57,51 @@ int countNonFinite (const juce::AudioBuffer<float>& buffer)
             count += std::isfinite (buffer.getSample (c, i)) ? 0 : 1;
     return count;
 }
+// The plug-in's own state sits at the start of the host's "IComponent" state,
+// in JUCE's binary XML form (magic number, length, text); the wrapper may
+// append data of its own after it.
+struct ComponentState
+{
+    std::unique_ptr<juce::XmlElement> hostXml;
+    std::unique_ptr<juce::XmlElement> pluginXml;
+    juce::MemoryBlock trailer;
+};
+
+ComponentState readComponentState (const juce::MemoryBlock& hostState)
+{
+    ComponentState result;
+    result.hostXml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
+    if (result.hostXml == nullptr)
+        return result;
+
+    juce::MemoryBlock component;
+    if (auto* element = result.hostXml->getChildByName ("IComponent"))
+        component.fromBase64Encoding (element->getAllSubText());
+
+    if (component.getSize() < 8)
+        return result;
+
+    const auto textLength = static_cast<size_t> (component.getBitRange (32, 32));
+    const auto blobSize = juce::jmin (component.getSize(), 8 + textLength);
+    result.pluginXml = juce::AudioProcessor::getXmlFromBinary (component.getData(), static_cast<int> (blobSize));
+    result.trailer.append (static_cast<const char*> (component.getData()) + blobSize, component.getSize() - blobSize);
+    return result;
+}
+
+juce::MemoryBlock writeComponentState (const ComponentState& state)
+{
+    juce::MemoryBlock component;
+    juce::AudioProcessor::copyXmlToBinary (*state.pluginXml, component);
+    component.append (state.trailer.getData(), state.trailer.getSize());
+
+    juce::XmlElement host (*state.hostXml);
+    host.getChildByName ("IComponent")->deleteAllTextElements();
+    host.getChildByName ("IComponent")->addTextElement (component.toBase64Encoding());
+
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (host, hostState);
+    return hostState;
+}
 } // namespace
 
 TEST_F (HostTest, DescriptionAsTheHostListsIt)
@@ -187,6 +232,38 @@ TEST_F (HostTest, StateRoundTripsThroughTheHost)
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR (second->getParameters()[i]->getValue(), parameters[i]->getValue(), 1.0e-4f) << parameters[i]->getName (100);
     EXPECT_EQ (second->getParameters()[0]->getCurrentValueAsText(), "Cathedral");
+}
+
+TEST_F (HostTest, PresetIdentityAndEditorSettingsRoundTripThroughTheHost)
+{
+    auto first = createInstance();
+    ASSERT_NE (first, nullptr);
+    juce::MemoryBlock saved;
+    first->getStateInformation (saved);
+
+    // Give the saved session another factory preset and editor size, as a
+    // session saved earlier would carry them.
+    auto state = readComponentState (saved);
+    ASSERT_NE (state.pluginXml, nullptr);
+    EXPECT_EQ (state.pluginXml->getStringAttribute ("presetName"), "Initial light");
+    state.pluginXml->setAttribute ("presetName", "Keys / Glass chamber");
+    state.pluginXml->setAttribute ("presetKind", 1);
+    state.pluginXml->setAttribute ("editorWidth", 832);
+
+    auto second = createInstance();
+    ASSERT_NE (second, nullptr);
+    const auto restored = writeComponentState (state);
+    second->setStateInformation (restored.getData(), static_cast<int> (restored.getSize()));
+
+    juce::MemoryBlock resaved;
+    second->getStateInformation (resaved);
+    const auto again = readComponentState (resaved);
+    ASSERT_NE (again.pluginXml, nullptr);
+    EXPECT_EQ (again.pluginXml->getStringAttribute ("presetName"), "Keys / Glass chamber");
+    EXPECT_EQ (again.pluginXml->getIntAttribute ("presetKind"), 1);
+    EXPECT_EQ (again.pluginXml->getIntAttribute ("editorWidth"), 832);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR (second->getParameters()[i]->getValue(), first->getParameters()[i]->getValue(), 1.0e-4f);
 }
 
 TEST_F (HostTest, OpensTheEditor)
