@@ -63,6 +63,7 @@ TEST_F (ParameterLayoutTest, HostSeesSixteenParametersAsTabled)
         EXPECT_EQ (p->getLabel(), row.label);
         EXPECT_TRUE (p->isAutomatable());
         EXPECT_FALSE (p->isMetaParameter());
+        EXPECT_EQ (p->getCategory(), juce::AudioProcessorParameter::genericParameter);
 
         const auto& range = p->getNormalisableRange();
         EXPECT_EQ (range.start, row.start);

@@ -402,12 +402,54 @@ TEST_F (ProcessorTest, EditorWorksWithAnUnpreparedProcessor)
 
 TEST_F (ProcessorTest, SpectraArePublishedAfterEveryBlock)
 {
-    processor.prepareToPlay (rate, 512);
-    auto buffer = noiseBuffer (2, 4096);
+    // Each published array holds its own part of the engine's snapshot after the block.
+    processor.prepareToPlay (rate, blockSize);
+    auto buffer = noiseBuffer (2, blockSize);
     processor.processBlock (buffer, midi);
 
-    int loudBins = 0;
-    for (auto v : processor.getDrySpectrum())
-        loudBins += v > -100.0f ? 1 : 0;
+    auto left = noise (blockSize, 1);
+    auto right = noise (blockSize, 2);
+    ReferenceEngine reference (rate);
+    reference.process (left.data(), right.data(), left.data(), right.data(), blockSize, defaultEngineParams());
+    AnalysisSnapshot expected {};
+    reverb_engine_copy_analysis (reference.engine, reinterpret_cast<float*> (&expected));
+
+    const auto dry = processor.getDrySpectrum();
+    const auto wet = processor.getWetSpectrum();
+    const auto reduction = processor.getReductionSpectrum();
+    int loudBins = 0, reducedBins = 0;
+    for (std::size_t j = 0; j < dry.size(); ++j)
+    {
+        EXPECT_EQ (dry[j], expected.dry_db[j]) << "bin " << j;
+        EXPECT_EQ (wet[j], expected.wet_db[j]) << "bin " << j;
+        EXPECT_EQ (reduction[j], expected.reduction_db[j]) << "bin " << j;
+        loudBins += dry[j] > -100.0f ? 1 : 0;
+        reducedBins += reduction[j] != 0.0f ? 1 : 0;
+    }
+    // The three arrays must differ for the comparison to show which is which.
     EXPECT_GT (loudBins, 64);
+    EXPECT_GT (reducedBins, 0);
+    EXPECT_NE (dry, wet);
+
+    // The next block replaces them.
+    juce::AudioBuffer<float> silence (2, blockSize);
+    silence.clear();
+    processor.processBlock (silence, midi);
+    EXPECT_NE (processor.getDrySpectrum(), dry);
+}
+
+TEST_F (ProcessorTest, TailOfANonNumberParameterIsTheDefaultTail)
+{
+    // The engine reads a non-finite value as the parameter's default; the tail agrees.
+    const auto defaultTail = processor.getTailLengthSeconds();
+    for (const char* id : { "decay", "predelay" })
+    {
+        SCOPED_TRACE (id);
+        auto* parameter = processor.parameters.getParameter (id);
+        const auto before = parameter->getValue();
+        parameter->setValueNotifyingHost (std::nanf (""));
+        ASSERT_TRUE (std::isnan (processor.parameters.getRawParameterValue (id)->load()));
+        EXPECT_DOUBLE_EQ (processor.getTailLengthSeconds(), defaultTail);
+        parameter->setValueNotifyingHost (before);
+    }
 }
