@@ -255,4 +255,26 @@ float unmask_smoothing_coefficient (float time_ms, float sample_rate);
 float unmask_target (float d, float w, float unmask, float sensitivity_db);
 void fft_build_plan (Fft1024& plan);
 void fft_1024 (const Fft1024& plan, float* data, bool inverse);
+
+/** The start of every block: false (and nothing changed) when a pointer is
+    null; otherwise stores the sanitised target and, on the first block after
+    creation or reset, takes it as current and forces the coefficient update. */
+bool begin_block (ReverbEngine* engine, const float* input_left, const float* output_left, const ReverbParams* params);
+
+/** The plain per-sample form of the signal path, the reference for the
+    optimised one above; the agreement tests compare the two. */
+namespace plain
+{
+    StereoSample process_sample (ReverbEngine& engine, float left, float right);
+    void process_unmask_frame (UnmaskStage& stage, const ReverbParams& params, AnalysisSnapshot& snapshot);
+    void fft_1024 (const Fft1024& plan, float* data, bool inverse);
+    /** reverb_engine_process on the plain path. */
+    void process (ReverbEngine* engine,
+                  const float* input_left,
+                  const float* input_right,
+                  float* output_left,
+                  float* output_right,
+                  uint32_t num_samples,
+                  const ReverbParams* params);
+} // namespace plain
 } // namespace vesperin_engine

@@ -461,6 +461,23 @@ void engine_clear (ReverbEngine& engine)
     engine.initialised = false;
 }
 
+bool begin_block (ReverbEngine* engine, const float* input_left, const float* output_left, const ReverbParams* params)
+{
+    if (engine == nullptr || input_left == nullptr || output_left == nullptr || params == nullptr)
+        return false;
+
+    engine->target = sanitize_params (*params);
+
+    // A new or reset engine starts exactly at its first block's parameters, with no glide.
+    if (! engine->initialised)
+    {
+        engine->current = engine->target;
+        update_coefficients (engine->core, engine->current, true);
+        engine->initialised = true;
+    }
+    return true;
+}
+
 uint64_t delay_buffer_floats (const ReverbCore& core)
 {
     uint64_t total = 0;
@@ -499,18 +516,8 @@ extern "C"
                                 uint32_t num_samples,
                                 const ReverbParams* params)
     {
-        if (engine == nullptr || input_left == nullptr || output_left == nullptr || params == nullptr)
+        if (! begin_block (engine, input_left, output_left, params))
             return;
-
-        engine->target = sanitize_params (*params);
-
-        // A new or reset engine starts exactly at its first block's parameters, with no glide.
-        if (! engine->initialised)
-        {
-            engine->current = engine->target;
-            update_coefficients (engine->core, engine->current, true);
-            engine->initialised = true;
-        }
 
         for (uint32_t i = 0; i < num_samples; ++i)
         {
