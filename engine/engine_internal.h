@@ -171,12 +171,25 @@ struct ReverbCore
     uint32_t fdn_counter;
 };
 
-/** Twiddles and bit-reversal table of the 1024-point FFT. */
+constexpr uint32_t FFT_SWAPS = 496; // pairs that the bit-reversal permutation exchanges
+constexpr uint32_t FFT_STAGE_TWIDDLES = 1022; // twiddles of the stages with spans 2 .. 512
+
+/** Twiddles and bit-reversal table of the 1024-point FFT, with the same
+    twiddles laid out per stage for two butterflies at a time. */
 struct Fft1024
 {
     uint16_t bit_reverse[FRAME_SIZE];
     float twiddles[FRAME_SIZE / 2][2]; // (cos a, sin a), a = -2 pi k / 1024
+
+    uint16_t swaps[FFT_SWAPS][2]; // (i, bit_reverse[i]) for every i < bit_reverse[i]
+    // Butterfly i of the stage with span h uses entry h - 2 + i: (re, re) of
+    // its twiddle in stage_real, (-im, im) in stage_imag.
+    alignas (16) float stage_real[2 * FFT_STAGE_TWIDDLES];
+    alignas (16) float stage_imag[2 * FFT_STAGE_TWIDDLES];
 };
+
+/** The ten butterfly stages of fft_1024 on data already in bit-reversed order. */
+void fft_1024_stages (const Fft1024& plan, float* data, bool inverse);
 
 /** Storage of the spectral unmask stage. */
 struct UnmaskStage

@@ -1,8 +1,18 @@
 // The 1024-point complex FFT of the unmask stage: iterative radix-2
 // decimation in time on interleaved single-precision values, in place.
+//
+// Two butterflies of one stage run side by side in four lanes, (re, im) of
+// one complex value next to the other's. Each lane computes exactly the
+// products and sums of the scalar butterfly:
+//   t = b w:  re = b.re w.re + b.im (-w.im) = b.re w.re - b.im w.im
+//             im = b.im w.re + b.re w.im
+// (x + (-y) is x - y in IEEE arithmetic, and sums are commutative), with the
+// conjugate twiddle of the inverse as a subtraction of the second product.
 #include "engine_internal.h"
+#include "simd_float4.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace vesperin_engine
 {
@@ -22,57 +32,121 @@ void fft_build_plan (Fft1024& plan)
         plan.twiddles[k][0] = std::cos (angle);
         plan.twiddles[k][1] = std::sin (angle);
     }
+
+    uint32_t swaps = 0;
+    for (uint32_t i = 0; i < FRAME_SIZE; ++i)
+    {
+        if (plan.bit_reverse[i] > i)
+        {
+            plan.swaps[swaps][0] = static_cast<uint16_t> (i);
+            plan.swaps[swaps][1] = plan.bit_reverse[i];
+            ++swaps;
+        }
+    }
+
+    for (uint32_t half = 2; half < FRAME_SIZE; half *= 2)
+    {
+        const uint32_t stride = FRAME_SIZE / (2 * half);
+        for (uint32_t i = 0; i < half; ++i)
+        {
+            const float* w = plan.twiddles[i * stride];
+            const uint32_t entry = half - 2 + i;
+            plan.stage_real[2 * entry] = w[0];
+            plan.stage_real[2 * entry + 1] = w[0];
+            plan.stage_imag[2 * entry] = -w[1];
+            plan.stage_imag[2 * entry + 1] = w[1];
+        }
+    }
+}
+
+namespace
+{
+    /** t = b w for two complex values (see the top of this file). */
+    template <bool inverse>
+    F4 twiddle_product (F4 b, F4 w_real, F4 w_imag)
+    {
+        const F4 straight = b * w_real;
+        const F4 crossed = f4_swap_pairs (b) * w_imag;
+        return inverse ? straight - crossed : straight + crossed;
+    }
+
+    template <bool inverse>
+    void stages (const Fft1024& plan, float* data)
+    {
+        // Spans 1 and 2 together, on blocks of four values held as (x0, x1) and (x2, x3).
+        {
+            const float* w0 = plan.twiddles[0];
+            const F4 span1_real = f4_set (w0[0], w0[0], w0[0], w0[0]);
+            const F4 span1_imag = f4_set (-w0[1], w0[1], -w0[1], w0[1]);
+            const F4 span2_real = f4_load (plan.stage_real);
+            const F4 span2_imag = f4_load (plan.stage_imag);
+            for (uint32_t block = 0; block < FRAME_SIZE; block += 4)
+            {
+                float* x = data + 2 * block;
+                const F4 p = f4_load (x);
+                const F4 q = f4_load (x + 4);
+                // span 1: butterflies (x0, x1) and (x2, x3)
+                const F4 a1 = f4_low_halves (p, q); // x0, x2
+                const F4 b1 = f4_high_halves (p, q); // x1, x3
+                const F4 t1 = twiddle_product<inverse> (b1, span1_real, span1_imag);
+                const F4 sum1 = a1 + t1; // y0, y2
+                const F4 difference1 = a1 - t1; // y1, y3
+                // span 2: butterflies (y0, y2) and (y1, y3)
+                const F4 a2 = f4_low_halves (sum1, difference1); // y0, y1
+                const F4 b2 = f4_high_halves (sum1, difference1); // y2, y3
+                const F4 t2 = twiddle_product<inverse> (b2, span2_real, span2_imag);
+                f4_store (x, a2 + t2);
+                f4_store (x + 4, a2 - t2);
+            }
+        }
+
+        for (uint32_t half = 4; half < FRAME_SIZE; half *= 2)
+        {
+            const float* w_real = plan.stage_real + 2 * (half - 2);
+            const float* w_imag = plan.stage_imag + 2 * (half - 2);
+            for (uint32_t block = 0; block < FRAME_SIZE; block += 2 * half)
+            {
+                float* a = data + 2 * block;
+                float* b = a + 2 * half;
+                for (uint32_t i = 0; i < 2 * half; i += 4)
+                {
+                    const F4 t = twiddle_product<inverse> (f4_load (b + i), f4_load (w_real + i), f4_load (w_imag + i));
+                    const F4 old_a = f4_load (a + i);
+                    f4_store (b + i, old_a - t);
+                    f4_store (a + i, old_a + t);
+                }
+            }
+        }
+
+        if (inverse)
+        {
+            const F4 scale = f4_set (1.0f / 1024.0f);
+            for (uint32_t i = 0; i < 2 * FRAME_SIZE; i += 4)
+                f4_store (data + i, f4_load (data + i) * scale);
+        }
+    }
+} // namespace
+
+void fft_1024_stages (const Fft1024& plan, float* data, bool inverse)
+{
+    if (inverse)
+        stages<true> (plan, data);
+    else
+        stages<false> (plan, data);
 }
 
 void fft_1024 (const Fft1024& plan, float* data, bool inverse)
 {
-    for (uint32_t i = 0; i < FRAME_SIZE; ++i)
+    // complex values move as whole 8-byte units
+    for (const auto& swap : plan.swaps)
     {
-        const uint32_t j = plan.bit_reverse[i];
-        if (j > i)
-        {
-            const float re = data[2 * i];
-            const float im = data[2 * i + 1];
-            data[2 * i] = data[2 * j];
-            data[2 * i + 1] = data[2 * j + 1];
-            data[2 * j] = re;
-            data[2 * j + 1] = im;
-        }
+        float* a = data + 2 * swap[0];
+        float* b = data + 2 * swap[1];
+        float held[2];
+        std::memcpy (held, a, sizeof (held));
+        std::memcpy (a, b, sizeof (held));
+        std::memcpy (b, held, sizeof (held));
     }
-
-    // the inverse uses the conjugate twiddles
-    const float sign = inverse ? -1.0f : 1.0f;
-
-    for (uint32_t len = 2; len <= FRAME_SIZE; len *= 2)
-    {
-        const uint32_t half = len / 2;
-        const uint32_t stride = FRAME_SIZE / len;
-        for (uint32_t block = 0; block < FRAME_SIZE; block += len)
-        {
-            for (uint32_t i = 0; i < half; ++i)
-            {
-                const float w_re = plan.twiddles[i * stride][0];
-                const float w_im = sign * plan.twiddles[i * stride][1];
-                float* a = data + 2 * (block + i);
-                float* b = data + 2 * (block + i + half);
-                // complex product t = b w, real part then imaginary part as written
-                const float t_re = b[0] * w_re - b[1] * w_im;
-                const float t_im = b[0] * w_im + b[1] * w_re;
-                const float a_re = a[0];
-                const float a_im = a[1];
-                b[0] = a_re - t_re;
-                b[1] = a_im - t_im;
-                a[0] = a_re + t_re;
-                a[1] = a_im + t_im;
-            }
-        }
-    }
-
-    if (inverse)
-    {
-        const float scale = 1.0f / 1024.0f;
-        for (uint32_t i = 0; i < 2 * FRAME_SIZE; ++i)
-            data[i] *= scale;
-    }
+    fft_1024_stages (plan, data, inverse);
 }
 } // namespace vesperin_engine

@@ -1,0 +1,91 @@
+// Four floats processed side by side: SSE2 where the compiler targets it (every
+// x86-64 processor), plain per-lane code elsewhere. Every operation is the
+// IEEE single-precision operation of each lane, so both forms give the same
+// bits as the scalar code they replace.
+#pragma once
+
+#include <cstdint>
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#define VESPERIN_SSE2 1
+#include <emmintrin.h>
+#else
+#define VESPERIN_SSE2 0
+#include <cmath>
+#include <cstring>
+#endif
+
+namespace vesperin_engine
+{
+#if VESPERIN_SSE2
+struct F4
+{
+    __m128 v;
+};
+
+inline F4 f4_load (const float* p) { return { _mm_loadu_ps (p) }; }
+inline void f4_store (float* p, F4 a) { _mm_storeu_ps (p, a.v); }
+inline F4 f4_set (float x) { return { _mm_set1_ps (x) }; }
+inline F4 f4_set (float a, float b, float c, float d) { return { _mm_setr_ps (a, b, c, d) }; }
+inline F4 operator+ (F4 a, F4 b) { return { _mm_add_ps (a.v, b.v) }; }
+inline F4 operator- (F4 a, F4 b) { return { _mm_sub_ps (a.v, b.v) }; }
+inline F4 operator* (F4 a, F4 b) { return { _mm_mul_ps (a.v, b.v) }; }
+inline F4 operator/ (F4 a, F4 b) { return { _mm_div_ps (a.v, b.v) }; }
+inline F4 f4_sqrt (F4 a) { return { _mm_sqrt_ps (a.v) }; }
+/** Lanes (0, 1, 2, 3) -> (1, 0, 3, 2): swaps the real and imaginary parts of two complex values. */
+inline F4 f4_swap_pairs (F4 a) { return { _mm_shuffle_ps (a.v, a.v, _MM_SHUFFLE (2, 3, 0, 1)) }; }
+/** (a0, a1, b0, b1) */
+inline F4 f4_low_halves (F4 a, F4 b) { return { _mm_movelh_ps (a.v, b.v) }; }
+/** (a2, a3, b2, b3) */
+inline F4 f4_high_halves (F4 a, F4 b) { return { _mm_movehl_ps (b.v, a.v) }; }
+/** 0 where |x| < threshold, else x (also for NaN), as flush_denormal does. */
+inline F4 f4_flush (F4 x, F4 threshold)
+{
+    const __m128 magnitude = _mm_andnot_ps (_mm_set1_ps (-0.0f), x.v);
+    return { _mm_andnot_ps (_mm_cmplt_ps (magnitude, threshold.v), x.v) };
+}
+/** a < b ? x : y, per lane */
+inline F4 f4_select_less (F4 a, F4 b, F4 x, F4 y)
+{
+    const __m128 m = _mm_cmplt_ps (a.v, b.v);
+    return { _mm_or_ps (_mm_and_ps (m, x.v), _mm_andnot_ps (m, y.v)) };
+}
+#else
+struct F4
+{
+    float v[4];
+};
+
+inline F4 f4_load (const float* p)
+{
+    F4 r;
+    std::memcpy (r.v, p, sizeof (r.v));
+    return r;
+}
+inline void f4_store (float* p, F4 a) { std::memcpy (p, a.v, sizeof (a.v)); }
+inline F4 f4_set (float x) { return { { x, x, x, x } }; }
+inline F4 f4_set (float a, float b, float c, float d) { return { { a, b, c, d } }; }
+inline F4 operator+ (F4 a, F4 b) { return { { a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3] } }; }
+inline F4 operator- (F4 a, F4 b) { return { { a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2], a.v[3] - b.v[3] } }; }
+inline F4 operator* (F4 a, F4 b) { return { { a.v[0] * b.v[0], a.v[1] * b.v[1], a.v[2] * b.v[2], a.v[3] * b.v[3] } }; }
+inline F4 operator/ (F4 a, F4 b) { return { { a.v[0] / b.v[0], a.v[1] / b.v[1], a.v[2] / b.v[2], a.v[3] / b.v[3] } }; }
+inline F4 f4_sqrt (F4 a) { return { { std::sqrt (a.v[0]), std::sqrt (a.v[1]), std::sqrt (a.v[2]), std::sqrt (a.v[3]) } }; }
+inline F4 f4_swap_pairs (F4 a) { return { { a.v[1], a.v[0], a.v[3], a.v[2] } }; }
+inline F4 f4_low_halves (F4 a, F4 b) { return { { a.v[0], a.v[1], b.v[0], b.v[1] } }; }
+inline F4 f4_high_halves (F4 a, F4 b) { return { { a.v[2], a.v[3], b.v[2], b.v[3] } }; }
+inline F4 f4_flush (F4 x, F4 threshold)
+{
+    F4 r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = (x.v[i] < threshold.v[i] && x.v[i] > -threshold.v[i]) ? 0.0f : x.v[i];
+    return r;
+}
+inline F4 f4_select_less (F4 a, F4 b, F4 x, F4 y)
+{
+    F4 r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = a.v[i] < b.v[i] ? x.v[i] : y.v[i];
+    return r;
+}
+#endif
+} // namespace vesperin_engine
