@@ -97,6 +97,7 @@ public:
 
 private:
     friend struct VesperinEditorTestAccess;
+    friend struct VesperinEditorActionsTestAccess;
 
     /** Indices into controls, in the order the constructor creates them. */
     enum ControlIndex
