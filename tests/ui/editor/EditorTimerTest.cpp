@@ -214,6 +214,40 @@ TEST (EditorPresetBox, FollowsTheCurrentPresetIndex)
     EXPECT_EQ (box.getSelectedItemIndex(), 5);
 }
 
+TEST (EditorPresetBox, ShowsCustomWhenTheIndexIsNoneOrBeyondTheList)
+{
+    EditorFixture fixture;
+    auto& editor = *fixture.editor;
+    auto& processor = fixture.processor;
+    auto& box = Access::presetBox (editor);
+
+    // An index beyond the box's items selects nothing.
+    box.clear (juce::dontSendNotification);
+    processor.loadPreset (3);
+    ASSERT_EQ (processor.getCurrentPresetIndex(), 3);
+    fixture.tick();
+    EXPECT_EQ (Access::shownPresetIndex (editor), 3);
+    EXPECT_EQ (box.getSelectedId(), 0);
+    EXPECT_TRUE (box.getText().isEmpty()); // the box then draws "Custom"
+
+    // A restored state whose preset is "Custom" (index -1): the rebuilt list
+    // selects nothing either.
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), static_cast<int> (blob.getSize()));
+    ASSERT_NE (xml, nullptr);
+    xml->setAttribute ("presetKind", 0);
+    xml->setAttribute ("presetName", "Custom");
+    ASSERT_TRUE (processor.applyState (juce::ValueTree::fromXml (*xml), true));
+    ASSERT_EQ (processor.getCurrentPresetIndex(), -1);
+
+    fixture.tick();
+    EXPECT_EQ (box.getNumItems(), processor.getPresetNames().size());
+    EXPECT_EQ (Access::shownPresetIndex (editor), -1);
+    EXPECT_EQ (box.getSelectedId(), 0);
+    EXPECT_TRUE (box.getText().isEmpty()); // the box then draws "Custom"
+}
+
 TEST (EditorToggles, TooltipsToggleReplacesTheTooltipWindow)
 {
     EditorFixture fixture;
