@@ -97,3 +97,64 @@ TEST (EditorCanvas, CompactLayoutDrawsNoSketch)
     EXPECT_EQ (image.getPixelAt (600, 113), background);
 }
 } // namespace
+
+namespace
+{
+/** Records, while installed, whether the canvas painted a given spot. */
+struct CanvasPaintProbe
+{
+    CanvasPaintProbe (VesperinEditor::Canvas& c, juce::Rectangle<int> spotToWatch)
+        : canvas (c), original (c.onPaint), spot (spotToWatch)
+    {
+        canvas.onPaint = [this] (juce::Graphics& g)
+        {
+            if (g.clipRegionIntersects (spot))
+                paintedSpot = true;
+
+            original (g);
+        };
+    }
+
+    ~CanvasPaintProbe() { canvas.onPaint = original; }
+
+    VesperinEditor::Canvas& canvas;
+    std::function<void (juce::Graphics&)> original;
+    juce::Rectangle<int> spot;
+    bool paintedSpot = false;
+};
+
+TEST (EditorCanvas, SketchStripRepaintsWhenAValueChangesAndNeverWhenCompact)
+{
+    EditorFixture fixture;
+    auto& editor = *fixture.editor;
+    auto& canvas = Access::canvas (editor);
+    fixture.tick();
+    pumpMessages (100);
+
+    {
+        // A spot on the sketch's slope, clear of the pre-delay and decay controls.
+        CanvasPaintProbe probe (canvas, { 800, 100, 2, 2 });
+        fixture.tick();
+        pumpMessages (100);
+        EXPECT_FALSE (probe.paintedSpot) << "unchanged values repaint nothing";
+
+        setParameter (fixture.processor, "predelay", 80.0f);
+        fixture.tick();
+        EXPECT_TRUE (pumpUntil ([&probe]
+                                { return probe.paintedSpot; }))
+            << "a new pre-delay redraws the sketch";
+    }
+
+    // Compact: the same strip of the canvas lies under the spectrum, which
+    // does not move here; the timer must not repaint a sketch that is not drawn.
+    editor.setSize (832, 496);
+    pumpMessages (100);
+
+    CanvasPaintProbe probe (canvas, { 700, 100, 2, 2 });
+    setParameter (fixture.processor, "decay", 6.0f);
+    fixture.tick();
+    pumpMessages (100);
+    EXPECT_FLOAT_EQ (Access::shownDecay (editor), 6.0f);
+    EXPECT_FALSE (probe.paintedSpot);
+}
+} // namespace
