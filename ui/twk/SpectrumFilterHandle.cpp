@@ -123,6 +123,11 @@ void SpectrumFilterHandle::mouseDown (const juce::MouseEvent& e)
     if (! mouseX.has_value())
         return;
 
+    // A second press while a gesture is open (another finger or pen, or a
+    // release that never arrived) ends that gesture first, so every begin
+    // still has exactly one end.
+    endDrag();
+
     grabKeyboardFocus();
 
     dragStartValue = static_cast<float> (getValue());

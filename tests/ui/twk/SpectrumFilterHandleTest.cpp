@@ -105,6 +105,29 @@ TEST_F (HandleTest, ADragIsOneGestureMeasuredFromTheHandlesOwnPosition)
     EXPECT_GE (gestures.valueChanges, 2);
 }
 
+TEST_F (HandleTest, ASecondPressDuringADragEndsTheOpenGestureFirst)
+{
+    // Two fingers on the handle, or a press whose release never arrived: the
+    // host must not be left with a gesture that never ends.
+    const auto centre = handle.frequencyToX (80.0f);
+    handle.mouseDown (at (centre));
+    handle.mouseDrag (at (centre + 40.0f));
+    const auto afterFirstDrag = lowCut();
+
+    handle.mouseDown (at (centre + 40.0f));
+    EXPECT_TRUE (handle.isDragging());
+    EXPECT_EQ (gestures.events, (std::vector<char> { 'b', 'e', 'b' }));
+
+    // The new press is the drag's new reference: no jump at its first move.
+    handle.mouseDrag (at (centre + 40.0f));
+    EXPECT_EQ (lowCut(), afterFirstDrag);
+
+    handle.mouseUp (at (centre + 40.0f));
+    handle.mouseUp (at (centre + 40.0f));
+    EXPECT_EQ (gestures.open(), 0);
+    EXPECT_EQ (gestures.events, (std::vector<char> { 'b', 'e', 'b', 'e' }));
+}
+
 TEST_F (HandleTest, CtrlScalesTheWholeDisplacementSinceMouseDown)
 {
     const auto centre = handle.frequencyToX (80.0f);
