@@ -169,6 +169,17 @@ struct ReverbCore
     float tilt_gain_low, tilt_gain_high;
     float damping_coefficient;
     uint32_t fdn_counter;
+
+    // Read positions that depend only on values update_coefficients writes
+    // (line_delays, profile.early_size), split into whole samples and
+    // fraction as delay_read does; refreshed by every update that writes.
+    uint32_t line_whole[NUM_LINES];
+    float line_fraction[NUM_LINES];
+    uint32_t early_whole[2][NUM_EARLY_TAPS]; // left, right
+    float early_fraction[2][NUM_EARLY_TAPS];
+    /** Most samples the block path may run through each stage at once and
+        still read exactly what the sample-by-sample order reads. */
+    uint32_t run_limit;
 };
 
 constexpr uint32_t FFT_SWAPS = 496; // pairs that the bit-reversal permutation exchanges
@@ -254,11 +265,15 @@ ReverbEngine* engine_new (float sample_rate);
 void engine_delete (ReverbEngine* engine);
 void engine_clear (ReverbEngine& engine);
 void update_coefficients (ReverbCore& core, const ReverbParams& params, bool force);
+/** Rebuilds the cached read positions and run_limit from line_delays and profile (process_sample.cpp). */
+void refresh_read_positions (ReverbCore& core);
 /** Number of floats in the 28 delay buffers of an engine at this rate. */
 uint64_t delay_buffer_floats (const ReverbCore& core);
 
 // per-sample core (process_sample.cpp)
 StereoSample process_sample (ReverbEngine& engine, float left, float right);
+/** process_sample for every sample of a block; input_right and output_right may be null. */
+void process_block (ReverbEngine& engine, const float* input_left, const float* input_right, float* output_left, float* output_right, uint32_t num_samples);
 
 // unmask stage (unmask_stage.cpp, fft_1024.cpp)
 void process_unmask_frame (UnmaskStage& stage, const ReverbParams& params, AnalysisSnapshot& snapshot);

@@ -1,7 +1,21 @@
-// The per-sample reverb core: one stereo input sample in, one stereo output sample out.
+// The per-sample reverb core: one stereo input sample in, one stereo output
+// sample out.
+//
+// process_block takes the samples of a block in runs of up to 32 and carries
+// each run through one stage after the other. A run never crosses a
+// coefficient update, a rotation refresh, an unmask hop or the end of the
+// history rings, and it is never longer than the shortest delay a stage reads
+// back (run_limit), so every delay read sees exactly the value that the
+// sample-by-sample order reads. Every value is computed with the operations
+// and in the order of that order (plain_path.cpp keeps it as the reference);
+// what runs side by side is only what is independent: the samples of a run
+// in the stages without feedback inside the run, the 16 lines, the two
+// channels of the tone filters.
 #include "engine_internal.h"
+#include "simd_float4.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace vesperin_engine
 {
@@ -18,6 +32,8 @@ const float EARLY_TAP_GAINS[NUM_EARLY_TAPS] = {
 
 namespace
 {
+    constexpr uint32_t MAX_RUN = 32; // the coefficient update period
+
     float clampf (float x, float low, float high)
     {
         x = x < low ? low : x; // lower bound first
@@ -29,33 +45,145 @@ namespace
         return std::isfinite (x) ? clampf (x, -64.0f, 64.0f) : 0.0f;
     }
 
+    float early_tap_gain (uint32_t t, uint32_t ch)
+    {
+        return (ch == 1 && t % 3 == 1) ? -EARLY_TAP_GAINS[t] : EARLY_TAP_GAINS[t];
+    }
+} // namespace
+
+void refresh_read_positions (ReverbCore& core)
+{
+    uint32_t limit = MAX_RUN;
+    const auto split = [] (float d, uint32_t& whole, float& fraction)
+    {
+        whole = static_cast<uint32_t> (d);
+        fraction = d - static_cast<float> (whole);
+    };
+
+    // the lines are read before they are written: a run must not reach the values it writes
+    for (uint32_t i = 0; i < NUM_LINES; ++i)
+    {
+        split (clampf (core.line_delays[i], 1.0f, max_read_delay (core.lines[i])), core.line_whole[i], core.line_fraction[i]);
+        limit = core.line_whole[i] < limit ? core.line_whole[i] : limit;
+    }
+
+    // The early lines are written before they are read; the run's writes must
+    // not overwrite what its longest tap still reads.
+    for (uint32_t ch = 0; ch < 2; ++ch)
+    {
+        const DelayLine& line = ch == 0 ? core.early_left : core.early_right;
+        const float spread = 1.0f + 0.037f * static_cast<float> (ch);
+        const float upper = max_read_delay (line);
+        uint32_t longest = 0;
+        for (uint32_t t = 0; t < NUM_EARLY_TAPS; ++t)
+        {
+            const float d = clampf (EARLY_TAP_MS[t] * core.profile.early_size * spread * core.sample_rate * 0.001f, 1.0f, upper);
+            split (d, core.early_whole[ch][t], core.early_fraction[ch][t]);
+            longest = core.early_whole[ch][t] > longest ? core.early_whole[ch][t] : longest;
+        }
+        const uint32_t room = line.length - longest;
+        limit = room < limit ? room : limit;
+    }
+
+    for (uint32_t k = 0; k < 2 * NUM_DIFFUSERS; ++k)
+    {
+        const AllpassDiffuser& d = k < NUM_DIFFUSERS ? core.diffusers_left[k] : core.diffusers_right[k - NUM_DIFFUSERS];
+        const auto whole = static_cast<uint32_t> (clampf (d.delay, 1.0f, max_read_delay (d.line)));
+        limit = whole < limit ? whole : limit;
+    }
+
+    core.run_limit = limit < 1 ? 1 : limit;
+}
+
+namespace
+{
+    /** The per-sample values of a run that come from the smoothed parameters. */
+    struct RunParameters
+    {
+        float predelay[MAX_RUN]; // samples
+        float width[MAX_RUN];
+        float enabled[MAX_RUN], solo[MAX_RUN], delta[MAX_RUN], bypass[MAX_RUN], amount[MAX_RUN];
+    };
+
+    /** One step of the parameter smoothing, four fields at a time. */
     void smooth_parameters (ReverbEngine& engine)
     {
-        ReverbParams& current = engine.current;
-        const ReverbParams& target = engine.target;
+        float* current = &engine.current.mode;
+        const float* target = &engine.target.mode;
+        static_assert (sizeof (ReverbParams) == 16 * sizeof (float), "ReverbParams must be 16 packed floats");
 
         // continuous fields 1-11: one-pole glide, snapping once within 0.01 %
-        for (int i = 1; i < 12; ++i)
+        const F4 k = f4_set (engine.smoothing_coefficient);
+        const F4 one = f4_set (1.0f);
+        const F4 tolerance = f4_set (0.0001f);
+        for (uint32_t i = 0; i < 12; i += 4)
         {
-            float& c = current.*PARAM_FIELDS[i];
-            const float t = target.*PARAM_FIELDS[i];
-            const float delta = t - c;
-            if (std::fabs (delta) < std::fmax (std::fabs (t), 1.0f) * 0.0001f)
-                c = t;
-            else
-                c += engine.smoothing_coefficient * delta;
+            const F4 c = f4_load (current + i);
+            const F4 t = f4_load (target + i);
+            const F4 delta = t - c;
+            // |t| is never NaN, so max is fmax here
+            const F4 threshold = f4_max (f4_abs (t), one) * tolerance;
+            f4_store (current + i, f4_select_less (f4_abs (delta), threshold, t, c + k * delta));
         }
 
-        // switches 12-15: linear 5 ms ramp
-        for (int i = 12; i < 16; ++i)
-        {
-            float& c = current.*PARAM_FIELDS[i];
-            const float t = target.*PARAM_FIELDS[i];
-            c += clampf (t - c, -engine.switch_step, engine.switch_step);
-        }
+        // switches 12-15: linear 5 ms ramp (the clamp's bounds are never equal to a NaN-free step's)
+        const F4 c = f4_load (current + 12);
+        const F4 step = f4_min (f4_max (f4_load (target + 12) - c, f4_set (-engine.switch_step)), f4_set (engine.switch_step));
+        f4_store (current + 12, c + step);
 
         // the mode's constants fade through the core's profile instead
-        current.mode = target.mode;
+        current[0] = target[0];
+    }
+
+    void record_parameters (const ReverbEngine& engine, RunParameters& run, uint32_t k)
+    {
+        const ReverbParams& c = engine.current;
+        run.predelay[k] = c.predelay_ms * engine.core.sample_rate * 0.001f;
+        run.width[k] = c.width * 0.01f;
+        run.enabled[k] = c.enabled;
+        run.solo[k] = c.solo;
+        run.delta[k] = c.delta;
+        run.bypass[k] = c.bypass;
+        run.amount[k] = c.amount * 0.01f;
+    }
+
+    //==========================================================================
+    // Delay lines, a run at a time
+
+    /** The count values that start `back` slots behind the write position,
+        oldest first; copied into scratch when they wrap around the buffer end. */
+    const float* read_span (const DelayLine& line, uint32_t back, uint32_t count, float* scratch)
+    {
+        uint32_t start = line.position + line.length - back;
+        if (start >= line.length)
+            start -= line.length;
+        if (start + count <= line.length)
+            return line.buffer + start;
+        const uint32_t first = line.length - start;
+        std::memcpy (scratch, line.buffer + start, first * sizeof (float));
+        std::memcpy (scratch + first, line.buffer, (count - first) * sizeof (float));
+        return scratch;
+    }
+
+    /** Stores n values that are already flushed and advances the position. */
+    void write_span (DelayLine& line, const float* values, uint32_t n)
+    {
+        const uint32_t room = line.length - line.position;
+        const uint32_t first = n < room ? n : room;
+        std::memcpy (line.buffer + line.position, values, first * sizeof (float));
+        std::memcpy (line.buffer, values + first, (n - first) * sizeof (float));
+        line.position = n < room ? line.position + n : n - room;
+    }
+
+    /** out[k] = a + (b - a) f with a the newer and b the older of two neighbours, as delay_read. */
+    void interpolate_span (const float* span, float fraction, float* out, uint32_t n)
+    {
+        for (uint32_t k = 0; k < n; ++k)
+        {
+            const float a = span[k + 1];
+            const float b = span[k];
+            out[k] = a + (b - a) * fraction;
+        }
     }
 
     float process_predelay (DelayLine& line, float x, float d)
@@ -75,254 +203,479 @@ namespace
         return p;
     }
 
-    float process_early (DelayLine& line, float p, float early_size, float sr, uint32_t ch)
+    /** Per channel: pre-delay, early reflections (written before they are read) and the diffusers. */
+    void process_input_stages (ReverbCore& core, uint32_t ch, const float* x, const RunParameters& run, float* early, float* diffused, uint32_t n)
     {
-        delay_write (line, p);
-        const float spread = 1.0f + 0.037f * static_cast<float> (ch);
-        const float upper = max_read_delay (line);
-        float sum = 0.0f;
+        DelayLine& predelay = ch == 0 ? core.predelay_left : core.predelay_right;
+        DelayLine& early_line = ch == 0 ? core.early_left : core.early_right;
+        AllpassDiffuser* diffusers = ch == 0 ? core.diffusers_left : core.diffusers_right;
+
+        float p[MAX_RUN];
+        for (uint32_t k = 0; k < n; ++k)
+            p[k] = process_predelay (predelay, x[k], run.predelay[k]);
+
+        float stored[MAX_RUN];
+        for (uint32_t k = 0; k < n; ++k)
+            stored[k] = flush_denormal (p[k]);
+        write_span (early_line, stored, n);
+
+        float scratch[MAX_RUN + 1];
+        for (uint32_t k = 0; k < n; ++k)
+            early[k] = 0.0f;
         for (uint32_t t = 0; t < NUM_EARLY_TAPS; ++t)
         {
-            const float d = clampf (EARLY_TAP_MS[t] * early_size * spread * sr * 0.001f, 1.0f, upper);
-            const float gain = (ch == 1 && t % 3 == 1) ? -EARLY_TAP_GAINS[t] : EARLY_TAP_GAINS[t];
-            sum += delay_read (line, d) * gain;
-        }
-        return sum;
-    }
-
-    /** In-place unnormalised 16-point Walsh-Hadamard transform, natural (Sylvester) order.
-            Float sums depend on their order, so the order is fixed here: four radix-2
-            stages with spans 1, 2, 4, 8; each butterfly maps (a, b) to (a + b, a - b),
-            a being the element with the lower index. */
-    void hadamard_16 (float* x)
-    {
-        for (uint32_t span = 1; span < NUM_LINES; span *= 2)
-        {
-            for (uint32_t block = 0; block < NUM_LINES; block += 2 * span)
+            // the position already stands n slots further, after the run's writes
+            const float* span = read_span (early_line, core.early_whole[ch][t] + n, n + 1, scratch);
+            const float fraction = core.early_fraction[ch][t];
+            const float gain = early_tap_gain (t, ch);
+            for (uint32_t k = 0; k < n; ++k)
             {
-                for (uint32_t i = block; i < block + span; ++i)
-                {
-                    const float a = x[i];
-                    const float b = x[i + span];
-                    x[i] = a + b;
-                    x[i + span] = a - b;
-                }
+                const float a = span[k + 1];
+                const float b = span[k];
+                early[k] += (a + (b - a) * fraction) * gain;
             }
         }
+
+        // Allpass diffusers in series. Their delays are at least a run long,
+        // so a run reads only values written before it.
+        const float* input = p;
+        for (uint32_t d = 0; d < NUM_DIFFUSERS; ++d)
+        {
+            AllpassDiffuser& diffuser = diffusers[d];
+            const float g = core.diffuser_gains[NUM_DIFFUSERS * ch + d];
+            const float delay = clampf (diffuser.delay, 1.0f, max_read_delay (diffuser.line));
+            const auto whole = static_cast<uint32_t> (delay);
+            const float fraction = delay - static_cast<float> (whole);
+            const float* span = read_span (diffuser.line, whole + 1, n + 1, scratch);
+
+            float v[MAX_RUN];
+            interpolate_span (span, fraction, v, n);
+            float feedback[MAX_RUN];
+            for (uint32_t k = 0; k < n; ++k)
+            {
+                const float x = input[k]; // input and diffused are the same array after the first diffuser
+                const float y = v[k] - g * x;
+                diffused[k] = y;
+                feedback[k] = flush_denormal (x + g * y);
+            }
+            write_span (diffuser.line, feedback, n);
+            input = diffused;
+        }
     }
 
-    struct LateSum
+    //==========================================================================
+    // Feedback delay network
+
+    struct LateSums
     {
-        float left, right;
+        float left[MAX_RUN], right[MAX_RUN];
     };
 
-    LateSum process_network (ReverbCore& core, float diffused_left, float diffused_right)
+    void advance_lfos (ReverbCore& core, uint32_t n)
     {
-        // Advance the LFO phasors by one complex multiplication each.
-        for (uint32_t k = 0; k < NUM_LFOS; ++k)
-        {
-            const float s = core.lfo_sin[k];
-            const float c = core.lfo_cos[k];
-            core.lfo_sin[k] = s * core.lfo_step_cos[k] + c * core.lfo_step_sin[k];
-            core.lfo_cos[k] = c * core.lfo_step_cos[k] - s * core.lfo_step_sin[k];
-        }
+        F4 s0 = f4_load (core.lfo_sin), s1 = f4_load (core.lfo_sin + 4);
+        F4 c0 = f4_load (core.lfo_cos), c1 = f4_load (core.lfo_cos + 4);
+        const F4 ss0 = f4_load (core.lfo_step_sin), ss1 = f4_load (core.lfo_step_sin + 4);
+        const F4 sc0 = f4_load (core.lfo_step_cos), sc1 = f4_load (core.lfo_step_cos + 4);
 
-        // All sixteen reads happen before any line is written.
-        float outputs[NUM_LINES];
-        float late_left = 0.0f;
-        float late_right = 0.0f;
-        const float damping = core.damping_coefficient;
-        for (uint32_t i = 0; i < NUM_LINES; ++i)
+        for (uint32_t k = 0; k < n; ++k)
         {
-            const DelayLine& line = core.lines[i];
-            const float v = delay_read (line, clampf (core.line_delays[i], 1.0f, max_read_delay (line)));
-            const float lp = flush_denormal (damping * core.line_lowpass[i] + (1.0f - damping) * v);
-            core.line_lowpass[i] = lp;
-            outputs[i] = core.line_gain_low[i] * lp + core.line_gain_high[i] * (v - lp);
+            const F4 new_s0 = s0 * sc0 + c0 * ss0;
+            const F4 new_s1 = s1 * sc1 + c1 * ss1;
+            c0 = c0 * sc0 - s0 * ss0;
+            c1 = c1 * sc1 - s1 * ss1;
+            s0 = new_s0;
+            s1 = new_s1;
 
-            // output taps use the undamped read
-            const float tap = 0.25f * v;
-            late_left = (i & 1u) != 0 ? late_left - tap : late_left + tap;
-            late_right = (i & 2u) != 0 ? late_right - tap : late_right + tap;
-        }
-
-        // Rotation refresh every 32 samples: half-angle tangent x gives sin and cos.
-        if ((core.fdn_counter & 31u) == 0)
-        {
-            for (uint32_t k = 0; k < NUM_LFOS; ++k)
+            // Rotation refresh every 32 samples (a run starts at the one that is due):
+            // the half-angle tangent x gives sin and cos.
+            if (k == 0 && (core.fdn_counter & 31u) == 0)
             {
-                const float x = 0.25f * core.profile.mod_depth * core.lfo_sin[k];
-                core.rotation_sin[k] = 2.0f * x / (1.0f + x * x);
-                core.rotation_cos[k] = (1.0f - x * x) / (1.0f + x * x);
+                f4_store (core.lfo_sin, s0);
+                f4_store (core.lfo_sin + 4, s1);
+                for (uint32_t i = 0; i < NUM_LFOS; ++i)
+                {
+                    const float x = 0.25f * core.profile.mod_depth * core.lfo_sin[i];
+                    core.rotation_sin[i] = 2.0f * x / (1.0f + x * x);
+                    core.rotation_cos[i] = (1.0f - x * x) / (1.0f + x * x);
+                }
+            }
+
+            core.fdn_counter += 1;
+            if ((core.fdn_counter & 0xffffu) == 0)
+            {
+                // keep the phasors on the unit circle
+                f4_store (core.lfo_sin, s0);
+                f4_store (core.lfo_sin + 4, s1);
+                f4_store (core.lfo_cos, c0);
+                f4_store (core.lfo_cos + 4, c1);
+                for (uint32_t i = 0; i < NUM_LFOS; ++i)
+                {
+                    const float s = core.lfo_sin[i];
+                    const float c = core.lfo_cos[i];
+                    const float magnitude = std::sqrt (s * s + c * c);
+                    core.lfo_sin[i] = s / magnitude;
+                    core.lfo_cos[i] = c / magnitude;
+                }
+                s0 = f4_load (core.lfo_sin);
+                s1 = f4_load (core.lfo_sin + 4);
+                c0 = f4_load (core.lfo_cos);
+                c1 = f4_load (core.lfo_cos + 4);
             }
         }
 
-        // Pair rotations, then the Hadamard mix: 0.25 x H x R is orthogonal.
-        float mixed[NUM_LINES];
-        for (uint32_t k = 0; k < NUM_LFOS; ++k)
-        {
-            const float c = core.rotation_cos[k];
-            const float s = core.rotation_sin[k];
-            const float a = outputs[2 * k];
-            const float b = outputs[2 * k + 1];
-            mixed[2 * k] = c * a - s * b;
-            mixed[2 * k + 1] = s * a + c * b;
-        }
-        hadamard_16 (mixed);
+        f4_store (core.lfo_sin, s0);
+        f4_store (core.lfo_sin + 4, s1);
+        f4_store (core.lfo_cos, c0);
+        f4_store (core.lfo_cos + 4, c1);
+    }
 
+    /** The unnormalised 16-point Walsh-Hadamard transform of four vectors of
+        four lines (lines 4q .. 4q + 3 in vector q), in the order of the
+        scalar form: spans 1, 2, 4, 8, each butterfly (a, b) -> (a + b, a - b). */
+    void hadamard_16 (F4 (&x)[4])
+    {
+        const F4 alternate = f4_set (1.0f, -1.0f, 1.0f, -1.0f); // negation is exact
+        const F4 halves = f4_set (1.0f, 1.0f, -1.0f, -1.0f);
+        for (auto& v : x)
+            v = f4_even_lanes (v) + f4_odd_lanes (v) * alternate;
+        for (auto& v : x)
+            v = f4_low_halves (v, v) + f4_high_halves (v, v) * halves;
+        for (uint32_t q = 0; q < 4; q += 2)
+        {
+            const F4 a = x[q], b = x[q + 1];
+            x[q] = a + b;
+            x[q + 1] = a - b;
+        }
+        for (uint32_t q = 0; q < 2; ++q)
+        {
+            const F4 a = x[q], b = x[q + 2];
+            x[q] = a + b;
+            x[q + 2] = a - b;
+        }
+    }
+
+    void process_network (ReverbCore& core, const float* diffused_left, const float* diffused_right, LateSums& late, uint32_t n)
+    {
+        advance_lfos (core, n);
+
+        // Line reads for the whole run: all of them are older than the run.
+        float reads[NUM_LINES][MAX_RUN];
+        float scratch[MAX_RUN + 1];
+        for (uint32_t i = 0; i < NUM_LINES; ++i)
+            interpolate_span (read_span (core.lines[i], core.line_whole[i] + 1, n + 1, scratch), core.line_fraction[i], reads[i], n);
+
+        // Output taps use the undamped reads, summed line by line.
+        for (uint32_t k = 0; k < n; ++k)
+        {
+            late.left[k] = 0.0f;
+            late.right[k] = 0.0f;
+        }
+        for (uint32_t i = 0; i < NUM_LINES; ++i)
+        {
+            for (uint32_t k = 0; k < n; ++k)
+            {
+                const float tap = 0.25f * reads[i][k];
+                late.left[k] = (i & 1u) != 0 ? late.left[k] - tap : late.left[k] + tap;
+                late.right[k] = (i & 2u) != 0 ? late.right[k] - tap : late.right[k] + tap;
+            }
+        }
+
+        // Per sample, the 16 lines side by side: damping, decay, rotation, mix, input.
+        F4 lowpass[4], gain_low[4], gain_high[4], rotation_cos[4], rotation_sin[4];
+        for (uint32_t q = 0; q < 4; ++q)
+        {
+            lowpass[q] = f4_load (core.line_lowpass + 4 * q);
+            gain_low[q] = f4_load (core.line_gain_low + 4 * q);
+            gain_high[q] = f4_load (core.line_gain_high + 4 * q);
+            // pair k = 2q, 2q + 1: r_2k = c o_2k + (-s) o_2k+1, r_2k+1 = c o_2k+1 + s o_2k
+            const float* c = core.rotation_cos + 2 * q;
+            const float* s = core.rotation_sin + 2 * q;
+            rotation_cos[q] = f4_set (c[0], c[0], c[1], c[1]);
+            rotation_sin[q] = f4_set (-s[0], s[0], -s[1], s[1]);
+        }
+        const F4 damping = f4_set (core.damping_coefficient);
+        const F4 undamped = f4_set (1.0f - core.damping_coefficient);
+        const F4 quarter = f4_set (0.25f);
+        const F4 threshold = f4_set (FLUSH_THRESHOLD);
         const float input_scale = 0.25f * core.profile.input_gain;
-        for (uint32_t i = 0; i < NUM_LINES; ++i)
-        {
-            // dL enters negated when bit 2 of i is set, dR when bit 3 is
-            const float r = (i & 8u) != 0 ? -diffused_right : diffused_right;
-            const float input = (i & 4u) != 0 ? r - diffused_left : r + diffused_left;
-            delay_write (core.lines[i], 0.25f * mixed[i] + input_scale * input);
-        }
 
-        core.fdn_counter += 1;
-        if ((core.fdn_counter & 0xffffu) == 0)
+        float writes[NUM_LINES][MAX_RUN];
+        for (uint32_t k = 0; k < n; ++k)
         {
-            // keep the phasors on the unit circle
-            for (uint32_t k = 0; k < NUM_LFOS; ++k)
+            F4 mixed[4];
+            for (uint32_t q = 0; q < 4; ++q)
             {
-                const float s = core.lfo_sin[k];
-                const float c = core.lfo_cos[k];
-                const float magnitude = std::sqrt (s * s + c * c);
-                core.lfo_sin[k] = s / magnitude;
-                core.lfo_cos[k] = c / magnitude;
+                const F4 v = f4_set (reads[4 * q][k], reads[4 * q + 1][k], reads[4 * q + 2][k], reads[4 * q + 3][k]);
+                lowpass[q] = f4_flush (damping * lowpass[q] + undamped * v, threshold);
+                const F4 o = gain_low[q] * lowpass[q] + gain_high[q] * (v - lowpass[q]);
+                mixed[q] = rotation_cos[q] * o + rotation_sin[q] * f4_swap_pairs (o);
+            }
+            hadamard_16 (mixed);
+
+            // dL enters negated when bit 2 of the line index is set, dR when bit 3 is
+            const float dl = diffused_left[k];
+            const float dr = diffused_right[k];
+            const float inputs[4] = { dr + dl, dr - dl, -dr + dl, -dr - dl };
+            for (uint32_t q = 0; q < 4; ++q)
+            {
+                float values[4];
+                f4_store (values, f4_flush (quarter * mixed[q] + f4_set (input_scale * inputs[q]), threshold));
+                for (uint32_t j = 0; j < 4; ++j)
+                    writes[4 * q + j][k] = values[j];
             }
         }
+        for (uint32_t q = 0; q < 4; ++q)
+            f4_store (core.line_lowpass + 4 * q, lowpass[q]);
 
-        return { late_left, late_right };
+        for (uint32_t i = 0; i < NUM_LINES; ++i)
+            write_span (core.lines[i], writes[i], n);
     }
 
-    /** Tilt, then low cut and high cut (24 dB per octave each). */
-    float process_tone (ReverbCore& core, float wet, float& tilt_state, Biquad* filters)
+    //==========================================================================
+    // Tone, both channels side by side in lanes 0 and 1
+
+    /** Tilt, then low cut and high cut (24 dB per octave each); wet and out hold (left, right) pairs. */
+    void process_tone (ReverbCore& core, const float* wet, float* out, uint32_t n)
     {
-        const float k = core.tilt_coefficient;
-        const float lp = flush_denormal (k * tilt_state + (1.0f - k) * wet);
-        tilt_state = lp;
-        float y = core.tilt_gain_low * lp + core.tilt_gain_high * (wet - lp);
-        for (uint32_t n = 0; n < 4; ++n)
-            y = biquad_process (filters[n], y);
-        return y;
+        const F4 threshold = f4_set (FLUSH_THRESHOLD);
+        const F4 k = f4_set (core.tilt_coefficient);
+        const F4 one_minus_k = f4_set (1.0f - core.tilt_coefficient);
+        const F4 gain_low = f4_set (core.tilt_gain_low);
+        const F4 gain_high = f4_set (core.tilt_gain_high);
+        F4 tilt_state = f4_set (core.tilt_state_left, core.tilt_state_right, 0.0f, 0.0f);
+
+        F4 b0[4], b1[4], b2[4], a1[4], a2[4], s1[4], s2[4];
+        for (uint32_t f = 0; f < 4; ++f)
+        {
+            const Biquad& l = core.cut_filters[f];
+            const Biquad& r = core.cut_filters[4 + f];
+            b0[f] = f4_set (l.b0, r.b0, 0.0f, 0.0f);
+            b1[f] = f4_set (l.b1, r.b1, 0.0f, 0.0f);
+            b2[f] = f4_set (l.b2, r.b2, 0.0f, 0.0f);
+            a1[f] = f4_set (l.a1, r.a1, 0.0f, 0.0f);
+            a2[f] = f4_set (l.a2, r.a2, 0.0f, 0.0f);
+            s1[f] = f4_set (l.s1, r.s1, 0.0f, 0.0f);
+            s2[f] = f4_set (l.s2, r.s2, 0.0f, 0.0f);
+        }
+
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            const F4 w = f4_load2 (wet + 2 * i);
+            tilt_state = f4_flush (k * tilt_state + one_minus_k * w, threshold);
+            F4 y = gain_low * tilt_state + gain_high * (w - tilt_state);
+            for (uint32_t f = 0; f < 4; ++f)
+            {
+                const F4 x = y;
+                y = b0[f] * x + s1[f];
+                const F4 new_s1 = b1[f] * x - a1[f] * y + s2[f];
+                const F4 new_s2 = b2[f] * x - a2[f] * y;
+                s1[f] = f4_flush (new_s1, threshold);
+                s2[f] = f4_flush (new_s2, threshold);
+                y = f4_flush (y, threshold);
+            }
+            f4_store2 (out + 2 * i, y);
+        }
+
+        float lanes[4];
+        f4_store (lanes, tilt_state);
+        core.tilt_state_left = lanes[0];
+        core.tilt_state_right = lanes[1];
+        for (uint32_t f = 0; f < 4; ++f)
+        {
+            f4_store (lanes, s1[f]);
+            core.cut_filters[f].s1 = lanes[0];
+            core.cut_filters[4 + f].s1 = lanes[1];
+            f4_store (lanes, s2[f]);
+            core.cut_filters[f].s2 = lanes[0];
+            core.cut_filters[4 + f].s2 = lanes[1];
+        }
     }
 
+    //==========================================================================
     struct MixSwitches
     {
-        float enabled, solo, delta, bypass, amount;
         bool unmask_off; // target says unmask is off
         bool silent_delta; // delta while unmask is off: silence, no ramp
     };
 
-    float final_mix (const MixSwitches& m, float dry, float w, float u)
+    void final_mix (const MixSwitches& m, const RunParameters& run, const float* dry, const float* w, const float* u, float* y, uint32_t n)
     {
-        const float unmasked = w + m.enabled * (u - w);
-        const float removed = m.unmask_off ? 0.0f : m.enabled * (w - u);
-        const float normal = (1.0f - m.solo) * dry + m.amount * unmasked;
-        float y = (1.0f - m.delta) * normal + m.delta * m.amount * removed;
-        y = y + m.bypass * (dry - y);
-        if (m.bypass == 1.0f)
-            y = dry; // bit-exact once the ramp has ended
-        if (m.silent_delta)
-            y = 0.0f;
-        if (! std::isfinite (y))
-            y = 0.0f;
-        return y;
+        for (uint32_t k = 0; k < n; ++k)
+        {
+            const float e = run.enabled[k];
+            const float unmasked = w[k] + e * (u[k] - w[k]);
+            const float removed = m.unmask_off ? 0.0f : e * (w[k] - u[k]);
+            const float normal = (1.0f - run.solo[k]) * dry[k] + run.amount[k] * unmasked;
+            float out = (1.0f - run.delta[k]) * normal + run.delta[k] * run.amount[k] * removed;
+            out = out + run.bypass[k] * (dry[k] - out);
+            if (run.bypass[k] == 1.0f)
+                out = dry[k]; // bit-exact once the ramp has ended
+            if (m.silent_delta)
+                out = 0.0f;
+            if (! std::isfinite (out))
+                out = 0.0f;
+            y[k] = out;
+        }
+    }
+
+    /** Rings of the unmask stage for one channel: returns the values of 1024 steps ago, stores this run's. */
+    void exchange_rings (float* dry_ring, float* wet_ring, float* output_ring, const float* x, const float* o, float* dry, float* w, float* u, uint32_t n)
+    {
+        for (uint32_t k = 0; k < n; ++k)
+        {
+            dry[k] = dry_ring[k];
+            w[k] = wet_ring[k];
+            u[k] = output_ring[k];
+            output_ring[k] = 0.0f;
+            dry_ring[k] = x[k];
+            wet_ring[k] = o[k];
+        }
+    }
+
+    /** At most max_n samples from the engine's current step; returns how many it took. */
+    uint32_t process_run (ReverbEngine& engine, const float* x_left, const float* x_right, float* y_left, float* y_right, uint32_t max_n)
+    {
+        ReverbCore& core = engine.core;
+        UnmaskStage& stage = engine.unmask_stage;
+
+        // With current equal to target bit for bit, a smoothing step changes nothing.
+        const bool steady = std::memcmp (&engine.current, &engine.target, sizeof (ReverbParams)) == 0;
+        if (! steady)
+            smooth_parameters (engine);
+        const uint32_t update_phase = engine.update_counter & 31u;
+        if (update_phase == 0)
+            update_coefficients (core, engine.current, false);
+
+        uint32_t n = max_n;
+        const uint32_t limits[] = { core.run_limit,
+                                    MAX_RUN - update_phase,
+                                    MAX_RUN - (core.fdn_counter & 31u),
+                                    HOP_SIZE - stage.hop_counter,
+                                    FRAME_SIZE - stage.ring_index };
+        for (uint32_t limit : limits)
+            n = limit < n ? limit : n;
+        engine.update_counter += n;
+
+        RunParameters run;
+        record_parameters (engine, run, 0);
+        for (uint32_t k = 1; k < n; ++k)
+        {
+            if (! steady)
+                smooth_parameters (engine);
+            record_parameters (engine, run, k);
+        }
+
+        float early_left[MAX_RUN], early_right[MAX_RUN], diffused_left[MAX_RUN], diffused_right[MAX_RUN];
+        process_input_stages (core, 0, x_left, run, early_left, diffused_left, n);
+        process_input_stages (core, 1, x_right, run, early_right, diffused_right, n);
+
+        LateSums late;
+        process_network (core, diffused_left, diffused_right, late, n);
+
+        const ModeProfile& profile = core.profile;
+        float wet[2 * MAX_RUN];
+        for (uint32_t k = 0; k < n; ++k)
+        {
+            wet[2 * k] = profile.early_level * early_left[k] + profile.late_level * late.left[k];
+            wet[2 * k + 1] = profile.early_level * early_right[k] + profile.late_level * late.right[k];
+        }
+        float filtered[2 * MAX_RUN];
+        process_tone (core, wet, filtered, n);
+
+        float o_left[MAX_RUN], o_right[MAX_RUN];
+        for (uint32_t k = 0; k < n; ++k)
+        {
+            const float f_left = filtered[2 * k];
+            const float f_right = filtered[2 * k + 1];
+            const float mid = (f_left + f_right) * 0.5f;
+            const float side = (f_left - f_right) * 0.5f * run.width[k];
+            o_left[k] = mid + side;
+            o_right[k] = mid - side;
+        }
+
+        // History rings: the values of 1024 steps ago out, this run's in.
+        const uint32_t r = stage.ring_index;
+        float dry_left[MAX_RUN], w_left[MAX_RUN], u_left[MAX_RUN], dry_right[MAX_RUN], w_right[MAX_RUN], u_right[MAX_RUN];
+        exchange_rings (stage.dry_ring_left + r, stage.wet_ring_left + r, stage.output_ring_left + r, x_left, o_left, dry_left, w_left, u_left, n);
+        exchange_rings (stage.dry_ring_right + r, stage.wet_ring_right + r, stage.output_ring_right + r, x_right, o_right, dry_right, w_right, u_right, n);
+        stage.ring_index = (r + n) & (FRAME_SIZE - 1);
+        stage.hop_counter += n;
+        if (stage.hop_counter == HOP_SIZE)
+        {
+            stage.hop_counter = 0;
+            // the smoothed unmask values, but the switch as set, not ramped
+            ReverbParams hop_params = engine.current;
+            hop_params.enabled = engine.target.enabled;
+            process_unmask_frame (stage, hop_params, engine.analysis);
+        }
+
+        MixSwitches m;
+        m.unmask_off = engine.target.enabled < 0.5f;
+        m.silent_delta = engine.target.delta >= 0.5f && engine.target.bypass < 0.5f && m.unmask_off;
+        final_mix (m, run, dry_left, w_left, u_left, y_left, n);
+        final_mix (m, run, dry_right, w_right, u_right, y_right, n);
+
+        // Flushed like the other recursive state: in long silence a decaying peak
+        // would otherwise stop on a denormal number (x peak_decay rounds back to
+        // itself there) and stay on it. No value here is NaN or a negative zero,
+        // so the comparisons are fmax.
+        AnalysisSnapshot& a = engine.analysis;
+        const auto larger = [] (float p, float q)
+        { return p > q ? p : q; };
+        float input_peak = a.input_peak;
+        float output_peak = a.output_peak;
+        for (uint32_t k = 0; k < n; ++k)
+        {
+            input_peak = flush_denormal (larger (larger (input_peak * engine.peak_decay, std::fabs (x_left[k])), std::fabs (x_right[k])));
+            output_peak = flush_denormal (larger (larger (output_peak * engine.peak_decay, std::fabs (y_left[k])), std::fabs (y_right[k])));
+        }
+        a.input_peak = input_peak;
+        a.output_peak = output_peak;
+        return n;
     }
 } // namespace
 
+void process_block (ReverbEngine& engine, const float* input_left, const float* input_right, float* output_left, float* output_right, uint32_t num_samples)
+{
+    uint32_t i = 0;
+    while (i < num_samples)
+    {
+        const uint32_t remaining = num_samples - i;
+        const uint32_t max_n = remaining < MAX_RUN ? remaining : MAX_RUN;
+
+        // all inputs of the run are read before any of its outputs is written, so in-place calls work
+        float x_left[MAX_RUN], x_right[MAX_RUN];
+        for (uint32_t k = 0; k < max_n; ++k)
+        {
+            x_left[k] = sanitize_input (input_left[i + k]);
+            x_right[k] = input_right != nullptr ? sanitize_input (input_right[i + k]) : x_left[k];
+        }
+
+        float y_left[MAX_RUN], y_right[MAX_RUN];
+        const uint32_t n = process_run (engine, x_left, x_right, y_left, y_right, max_n);
+
+        if (output_right != nullptr)
+        {
+            for (uint32_t k = 0; k < n; ++k)
+            {
+                output_left[i + k] = y_left[k];
+                output_right[i + k] = y_right[k];
+            }
+        }
+        else
+        {
+            for (uint32_t k = 0; k < n; ++k)
+                output_left[i + k] = (y_left[k] + y_right[k]) * 0.5f;
+        }
+        i += n;
+    }
+}
+
 StereoSample process_sample (ReverbEngine& engine, float left, float right)
 {
-    ReverbCore& core = engine.core;
-    UnmaskStage& stage = engine.unmask_stage;
-    const float sr = core.sample_rate;
-
-    const float x_left = sanitize_input (left);
-    const float x_right = sanitize_input (right);
-
-    smooth_parameters (engine);
-
-    if ((engine.update_counter & 31u) == 0)
-        update_coefficients (core, engine.current, false);
-    engine.update_counter += 1;
-
-    const float predelay = engine.current.predelay_ms * sr * 0.001f;
-    const float width = engine.current.width * 0.01f;
-    const ModeProfile& profile = core.profile;
-
-    // pre-delay, early reflections and diffusion, left channel then right
-    const float p_left = process_predelay (core.predelay_left, x_left, predelay);
-    const float er_left = process_early (core.early_left, p_left, profile.early_size, sr, 0);
-    float d_left = p_left;
-    for (uint32_t n = 0; n < NUM_DIFFUSERS; ++n)
-        d_left = allpass_process (core.diffusers_left[n], d_left, core.diffuser_gains[n]);
-
-    const float p_right = process_predelay (core.predelay_right, x_right, predelay);
-    const float er_right = process_early (core.early_right, p_right, profile.early_size, sr, 1);
-    float d_right = p_right;
-    for (uint32_t n = 0; n < NUM_DIFFUSERS; ++n)
-        d_right = allpass_process (core.diffusers_right[n], d_right, core.diffuser_gains[NUM_DIFFUSERS + n]);
-
-    const LateSum late = process_network (core, d_left, d_right);
-
-    const float wet_left = profile.early_level * er_left + profile.late_level * late.left;
-    const float wet_right = profile.early_level * er_right + profile.late_level * late.right;
-
-    const float f_left = process_tone (core, wet_left, core.tilt_state_left, core.cut_filters);
-    const float f_right = process_tone (core, wet_right, core.tilt_state_right, core.cut_filters + 4);
-
-    const float mid = (f_left + f_right) * 0.5f;
-    const float side = (f_left - f_right) * 0.5f * width;
-    const float o_left = mid + side;
-    const float o_right = mid - side;
-
-    // History rings: read the values of 1024 steps ago, then store this step's.
-    const uint32_t r = stage.ring_index;
-    const float dry_left = stage.dry_ring_left[r];
-    const float w_left = stage.wet_ring_left[r];
-    const float u_left = stage.output_ring_left[r];
-    stage.output_ring_left[r] = 0.0f;
-    stage.dry_ring_left[r] = x_left;
-    stage.wet_ring_left[r] = o_left;
-
-    const float dry_right = stage.dry_ring_right[r];
-    const float w_right = stage.wet_ring_right[r];
-    const float u_right = stage.output_ring_right[r];
-    stage.output_ring_right[r] = 0.0f;
-    stage.dry_ring_right[r] = x_right;
-    stage.wet_ring_right[r] = o_right;
-
-    stage.ring_index = (r + 1) & (FRAME_SIZE - 1);
-    stage.hop_counter += 1;
-    if (stage.hop_counter == HOP_SIZE)
-    {
-        stage.hop_counter = 0;
-        // the smoothed unmask values, but the switch as set, not ramped
-        ReverbParams hop_params = engine.current;
-        hop_params.enabled = engine.target.enabled;
-        process_unmask_frame (stage, hop_params, engine.analysis);
-    }
-
-    MixSwitches m;
-    m.enabled = engine.current.enabled;
-    m.solo = engine.current.solo;
-    m.delta = engine.current.delta;
-    m.bypass = engine.current.bypass;
-    m.amount = engine.current.amount * 0.01f;
-    m.unmask_off = engine.target.enabled < 0.5f;
-    m.silent_delta = engine.target.delta >= 0.5f && engine.target.bypass < 0.5f && m.unmask_off;
-
-    const float y_left = final_mix (m, dry_left, w_left, u_left);
-    const float y_right = final_mix (m, dry_right, w_right, u_right);
-
-    // Flushed like the other recursive state: in long silence a decaying peak
-    // would otherwise stop on a denormal number (x peak_decay rounds back to
-    // itself there) and stay on it.
-    AnalysisSnapshot& a = engine.analysis;
-    a.input_peak = flush_denormal (std::fmax (std::fmax (a.input_peak * engine.peak_decay, std::fabs (x_left)), std::fabs (x_right)));
-    a.output_peak = flush_denormal (std::fmax (std::fmax (a.output_peak * engine.peak_decay, std::fabs (y_left)), std::fabs (y_right)));
-
-    return { y_left, y_right };
+    StereoSample y {};
+    process_block (engine, &left, &right, &y.left, &y.right, 1);
+    return y;
 }
 } // namespace vesperin_engine

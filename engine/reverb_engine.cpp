@@ -251,6 +251,8 @@ void update_coefficients (ReverbCore& core, const ReverbParams& params, bool for
     // Each band moves by half of the tilt (0.11512925 = ln 10 / 20).
     core.tilt_gain_low = std::exp (-0.5f * params.tilt_db * 0.11512925f);
     core.tilt_gain_high = std::exp (0.5f * params.tilt_db * 0.11512925f);
+
+    refresh_read_positions (core);
 }
 
 //==========================================================================
@@ -519,23 +521,7 @@ extern "C"
         if (! begin_block (engine, input_left, output_left, params))
             return;
 
-        for (uint32_t i = 0; i < num_samples; ++i)
-        {
-            // both inputs are read before any output is written, so in-place calls work
-            const float x_left = input_left[i];
-            const float x_right = input_right != nullptr ? input_right[i] : x_left;
-            const StereoSample y = process_sample (*engine, x_left, x_right);
-
-            if (output_right != nullptr)
-            {
-                output_left[i] = y.left;
-                output_right[i] = y.right;
-            }
-            else
-            {
-                output_left[i] = (y.left + y.right) * 0.5f;
-            }
-        }
+        process_block (*engine, input_left, input_right, output_left, output_right, num_samples);
     }
 
     void reverb_engine_reset (ReverbEngine* engine)
