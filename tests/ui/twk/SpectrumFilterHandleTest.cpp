@@ -375,6 +375,36 @@ TEST (HandleWithoutParent, MouseEventsDoNothingInsteadOfCrashing)
     EXPECT_EQ (gestures.open(), 0);
 }
 
+TEST (HandlePainting, DirectionMarkRisesForTheLowCutAndIsMirroredForTheHighCut)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+
+    const auto render = [] (bool isLowCut)
+    {
+        twk::SpectrumFilterHandle handle (isLowCut);
+        handle.setBounds (0, 0, 32, 32);
+        juce::Image image (juce::Image::ARGB, 32, 32, true);
+        juce::Graphics g (image);
+        handle.paint (g);
+        return image;
+    };
+
+    const auto low = render (true);
+    const auto high = render (false);
+    const auto ink = twk::themeColour (twk::ColourRole::ink);
+    const auto field = twk::themeColour (twk::ColourRole::field);
+
+    // The mark's middle lies at (15.5, 10.5) on the low cut and at
+    // (16.5, 10.5) on the high cut; the pixel beside it stays mostly disc.
+    const auto nearer = [] (juce::Colour c, juce::Colour a, juce::Colour b)
+    { return twk::test::colourDistance (c, a) < twk::test::colourDistance (c, b); };
+
+    EXPECT_TRUE (nearer (low.getPixelAt (15, 10), field, ink));
+    EXPECT_TRUE (nearer (low.getPixelAt (16, 10), ink, field));
+    EXPECT_TRUE (nearer (high.getPixelAt (16, 10), field, ink));
+    EXPECT_TRUE (nearer (high.getPixelAt (15, 10), ink, field));
+}
+
 TEST (HandleMappings, OptionalCallbacks)
 {
     juce::ScopedJuceInitialiser_GUI gui;
