@@ -1,6 +1,7 @@
 // The spectral unmask stage: lowers the reverb in the bins the dry signal
 // occupies, resynthesises it by overlap-add, and writes the display spectra.
 #include "engine_internal.h"
+#include "simd_float4.h"
 
 #include <cmath>
 
@@ -22,14 +23,24 @@ float unmask_target (float d, float w, float unmask, float sensitivity_db)
 
 namespace
 {
+    /** The windowed frame, stored straight into bit-reversed order, so the
+        forward transform can skip its permutation. */
     void load_frame (const UnmaskStage& stage, const float* ring, float* spectrum, uint32_t r)
     {
+        const uint16_t* reversed = stage.fft.bit_reverse;
         for (uint32_t j = 0; j < FRAME_SIZE; ++j)
         {
             const uint32_t q = (r + j) & (FRAME_SIZE - 1);
-            spectrum[2 * j] = ring[q] * stage.window[j];
-            spectrum[2 * j + 1] = 0.0f;
+            float* slot = spectrum + 2 * reversed[j];
+            slot[0] = ring[q] * stage.window[j];
+            slot[1] = 0.0f;
         }
+    }
+
+    void forward_transform (const UnmaskStage& stage, const float* ring, float* spectrum, uint32_t r)
+    {
+        load_frame (stage, ring, spectrum, r);
+        fft_1024_stages (stage.fft, spectrum, false);
     }
 
     float power (const float* spectrum, uint32_t k)
@@ -39,18 +50,52 @@ namespace
         return re * re + im * im;
     }
 
+    /** Power of bins k .. k + 3: re re + im im each. */
+    F4 power4 (const float* spectrum, uint32_t k)
+    {
+        const F4 v0 = f4_load (spectrum + 2 * k);
+        const F4 v1 = f4_load (spectrum + 2 * k + 4);
+        const F4 re = f4_even_of (v0, v1);
+        const F4 im = f4_odd_of (v0, v1);
+        return re * re + im * im;
+    }
+
+    /** sqrt(0.5 (left + right)) x norm for bins 0 .. 512 */
+    void magnitudes (const float* left, const float* right, float norm, float* out)
+    {
+        const F4 half = f4_set (0.5f);
+        const F4 scale = f4_set (norm);
+        for (uint32_t k = 0; k + 4 <= NUM_BINS; k += 4)
+            f4_store (out + k, f4_sqrt (half * (power4 (left, k) + power4 (right, k))) * scale);
+        const uint32_t last = NUM_BINS - 1;
+        out[last] = std::sqrt (0.5f * (power (left, last) + power (right, last))) * norm;
+    }
+
     void apply_gain (float* spectrum, uint32_t k, float g)
     {
         spectrum[2 * k] *= g;
         spectrum[2 * k + 1] *= g;
     }
 
+    /** ring[(r + j) mod 1024] += Re(frame[j]) w[j] 0.5, four values at a time
+        (r is a multiple of four on the hop grid; other starts go one by one). */
     void overlap_add (const UnmaskStage& stage, const float* frame, float* ring, uint32_t r)
     {
-        for (uint32_t j = 0; j < FRAME_SIZE; ++j)
+        if ((r & 3u) != 0)
         {
-            const uint32_t q = (r + j) & (FRAME_SIZE - 1);
-            ring[q] += frame[2 * j] * stage.window[j] * 0.5f;
+            for (uint32_t j = 0; j < FRAME_SIZE; ++j)
+            {
+                const uint32_t q = (r + j) & (FRAME_SIZE - 1);
+                ring[q] += frame[2 * j] * stage.window[j] * 0.5f;
+            }
+            return;
+        }
+        const F4 half = f4_set (0.5f);
+        for (uint32_t j = 0; j < FRAME_SIZE; j += 4)
+        {
+            float* slot = ring + ((r + j) & (FRAME_SIZE - 1));
+            const F4 re = f4_even_of (f4_load (frame + 2 * j), f4_load (frame + 2 * j + 4));
+            f4_store (slot, f4_load (slot) + re * f4_load (stage.window + j) * half);
         }
     }
 
@@ -66,24 +111,17 @@ void process_unmask_frame (UnmaskStage& stage, const ReverbParams& params, Analy
     const float sr = stage.sample_rate;
     const bool enabled = params.enabled >= 0.5f;
 
-    load_frame (stage, stage.dry_ring_left, stage.dry_spectrum_left, r);
-    fft_1024 (stage.fft, stage.dry_spectrum_left, false);
-    load_frame (stage, stage.wet_ring_left, stage.wet_spectrum_left, r);
-    fft_1024 (stage.fft, stage.wet_spectrum_left, false);
-    load_frame (stage, stage.dry_ring_right, stage.dry_spectrum_right, r);
-    fft_1024 (stage.fft, stage.dry_spectrum_right, false);
-    load_frame (stage, stage.wet_ring_right, stage.wet_spectrum_right, r);
-    fft_1024 (stage.fft, stage.wet_spectrum_right, false);
+    forward_transform (stage, stage.dry_ring_left, stage.dry_spectrum_left, r);
+    forward_transform (stage, stage.wet_ring_left, stage.wet_spectrum_left, r);
+    forward_transform (stage, stage.dry_ring_right, stage.dry_spectrum_right, r);
+    forward_transform (stage, stage.wet_ring_right, stage.wet_spectrum_right, r);
 
     const float attack = unmask_smoothing_coefficient (params.attack_ms, sr);
     const float release = unmask_smoothing_coefficient (params.release_ms, sr);
 
     // One power mean of both channels, so the reduction is the same left and right.
-    for (uint32_t k = 0; k < NUM_BINS; ++k)
-    {
-        stage.dry_magnitude[k] = std::sqrt (0.5f * (power (stage.dry_spectrum_left, k) + power (stage.dry_spectrum_right, k))) * stage.norm;
-        stage.wet_magnitude[k] = std::sqrt (0.5f * (power (stage.wet_spectrum_left, k) + power (stage.wet_spectrum_right, k))) * stage.norm;
-    }
+    magnitudes (stage.dry_spectrum_left, stage.dry_spectrum_right, stage.norm, stage.dry_magnitude);
+    magnitudes (stage.wet_spectrum_left, stage.wet_spectrum_right, stage.norm, stage.wet_magnitude);
 
     for (uint32_t k = 0; k < NUM_BINS; ++k)
     {
