@@ -264,11 +264,41 @@ private:
         return true;
     }
 };
+
+/** True when every multi-byte sequence is complete. The parser steps over a
+    lead byte's whole sequence whatever follows it, so a broken one would hide
+    a quote or a '<' from a screen that reads byte by byte. Text that JUCE
+    itself writes is plain ASCII (it escapes everything else). */
+bool isWellFormedUtf8 (const char* text) noexcept
+{
+    for (auto* p = reinterpret_cast<const unsigned char*> (text); *p != 0;)
+    {
+        const auto lead = *p++;
+        int following = 0;
+
+        if (lead >= 0xf8 || (lead >= 0x80 && lead < 0xc0))
+            return false;
+
+        if (lead >= 0xf0)
+            following = 3;
+        else if (lead >= 0xe0)
+            following = 2;
+        else if (lead >= 0xc0)
+            following = 1;
+
+        for (; following > 0; --following, ++p)
+            if ((*p & 0xc0) != 0x80)
+                return false;
+    }
+
+    return true;
+}
 } // namespace
 
 bool isAcceptableXmlText (const juce::String& text)
 {
-    return NestingScreen (text.toRawUTF8()).run();
+    const auto* utf8 = text.toRawUTF8();
+    return isWellFormedUtf8 (utf8) && NestingScreen (utf8).run();
 }
 
 std::unique_ptr<juce::XmlElement> parseOutsideXml (const juce::String& text)

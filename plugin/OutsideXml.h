@@ -11,9 +11,10 @@
 // carry a document type.
 inline constexpr int maxXmlNestingDepth = 16;
 
-/** True when the text is XML that JUCE's parser reads without nesting deeper
-    than maxXmlNestingDepth elements and without a document type declaration.
-    Anything outside the plain form the parser understands is refused. */
+/** True when the text is well-formed UTF-8 and XML that JUCE's parser reads
+    without nesting deeper than maxXmlNestingDepth elements and without a
+    document type declaration. Anything outside the plain form the parser
+    understands is refused. */
 bool isAcceptableXmlText (const juce::String& text);
 
 /** Screens the text, then parses it as a string, so no external entity or

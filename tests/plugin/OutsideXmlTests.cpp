@@ -66,6 +66,12 @@ TEST (OutsideXml, ScreensNestingAndDocumentTypes)
         { "unterminated CDATA", "<r><![CDATA[ x</r>", false },
         { "stray character in a tag", "<r !/>", false },
         { "ampersand without a reference", "<r a=\"x & y\"/>", false },
+        { "well-formed non-ASCII text", juce::String::fromUTF8 ("<r a=\"Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb9\">\xc3\xa9<p/></r>"), true },
+        // The parser steps over a lead byte's whole sequence, here the closing
+        // quote, and would then read the nesting that the screen sees as a value.
+        { "a broken multi-byte sequence hides a quote", juce::String::fromUTF8 (("<r a=\"\xe1\"b='\" >" + nested (20).toStdString() + "'></r>").c_str()), false },
+        { "a lone continuation byte", juce::String::fromUTF8 ("<r a=\"\x80\"/>"), false },
+        { "a sequence cut short at the end", juce::String::fromUTF8 ("<r/>\xf0\x9f"), false },
     };
 
     for (const auto& c : cases)

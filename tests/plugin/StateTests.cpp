@@ -431,6 +431,13 @@ TEST_F (StateTest, HostileStatesChangeNothing)
         return std::string (valid).insert (rootEnd, opening + closing);
     };
     const auto body = valid.substr (valid.find ("<VESPERIN_STATE"));
+    auto repeated = [] (const std::string& piece, int count)
+    {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += piece;
+        return text;
+    };
 
     // Each of these crashed or hung the process before JUCE's parser was shielded.
     const std::vector<std::string> texts {
@@ -438,6 +445,9 @@ TEST_F (StateTest, HostileStatesChangeNothing)
         nestedInside (40000),
         "<!DOCTYPE VESPERIN_STATE [<!ELEMENT a b c d e f g h i j k l m n o p> <!ENTITY e \"<q>&e;</q>\">]>" + std::string (body).insert (body.find ("><PARAM") + 1, "&e;"),
         "<!DOCTYPE VESPERIN_STATE SYSTEM \"/dev/zero\">" + body,
+        // A lead byte whose sequence swallows the closing quote: the nesting
+        // that follows looks like an attribute value unless the bytes are checked.
+        std::string (body).insert (body.find (' '), " a=\"\xe1\"b='\" >" + repeated ("<a>", 40000) + "'"),
     };
 
     processor.loadPreset (6);
