@@ -4,7 +4,16 @@ namespace twk::overlay
 {
 bool canEventReach (const juce::Component* target, const juce::Component& overlay)
 {
-    return target != nullptr && target->isParentOf (&overlay);
+    if (target == nullptr)
+        return false;
+
+    if (target->isParentOf (&overlay))
+        return true;
+
+    // The framework's modal state is shared by the whole process, so without
+    // this an overlay would also block every other window, such as another
+    // plug-in instance's editor in the same host.
+    return target->getTopLevelComponent() != overlay.getTopLevelComponent();
 }
 
 std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler (juce::Component& overlay)

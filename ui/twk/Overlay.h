@@ -9,7 +9,8 @@ namespace twk
 namespace overlay
 {
     /** Input may reach the overlay's ancestors (the canvas and the editor
-            that hold it); every other component outside it is blocked. */
+            that hold it) and other windows; every other component of the
+            overlay's own window is blocked. */
     bool canEventReach (const juce::Component* target, const juce::Component& overlay);
 
     /** Accessibility clients see the overlay as a dialog window. */

@@ -108,6 +108,12 @@ TEST_F (CommandsTest, OpeningListsEverythingInOrderWithTheFirstSelected)
     EXPECT_FALSE (canvas.isCurrentlyBlockedByAnotherModalComponent());
     EXPECT_TRUE (commands.canModalEventBeSentToComponent (&window));
     EXPECT_FALSE (commands.canModalEventBeSentToComponent (&outside));
+
+    // Other windows of the process (another instance's editor) stay usable.
+    twk::test::TestWindow otherWindow { 200, 100 };
+    juce::TextButton otherButton;
+    otherWindow.addAndMakeVisible (otherButton);
+    EXPECT_FALSE (otherButton.isCurrentlyBlockedByAnotherModalComponent());
 }
 
 TEST_F (CommandsTest, FilteringIgnoresCaseAndSurroundingBlanksAndKeepsOrder)

@@ -272,6 +272,32 @@ TEST_F (DialogTest, WhileOpenInputReachesOnlyTheDialogAndItsAncestors)
     EXPECT_FALSE (outside.isCurrentlyBlockedByAnotherModalComponent());
 }
 
+TEST_F (DialogTest, AnotherWindowOfTheProcessStaysUsableWhileTheDialogIsOpen)
+{
+    // A second plug-in instance's editor in the same host process is a
+    // window of its own; one instance's dialog must not freeze it.
+    twk::test::TestWindow otherWindow { 300, 200 };
+    otherWindow.setTopLeftPosition (900, 40);
+    juce::TextButton otherButton { "Other" };
+    otherWindow.addAndMakeVisible (otherButton);
+    otherButton.setBounds (10, 10, 100, 30);
+    int otherClicks = 0;
+    otherButton.onClick = [&]
+    { ++otherClicks; };
+
+    showPlain();
+    EXPECT_FALSE (otherButton.isCurrentlyBlockedByAnotherModalComponent());
+    EXPECT_TRUE (outside.isCurrentlyBlockedByAnotherModalComponent());
+
+    auto* peer = otherWindow.getPeer();
+    const auto time = juce::Time::currentTimeMillis();
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, { 30.0f, 20.0f }, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, time);
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, { 30.0f, 20.0f }, juce::ModifierKeys(), 1.0f, 0.0f, time + 10);
+    pumpMessages();
+    EXPECT_EQ (otherClicks, 1);
+    EXPECT_TRUE (dialog.isCurrentlyModal());
+}
+
 TEST_F (DialogTest, ShowingAnOpenDialogReplacesItsContentAndStaysModal)
 {
     showWithField();
