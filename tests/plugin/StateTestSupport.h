@@ -57,11 +57,13 @@ private:
     juce::String oldValue;
 };
 
-/** A fresh, empty temporary folder, deleted with everything in it at the end. */
+/** A fresh, empty temporary folder, deleted with everything in it at the end.
+    CTest runs these tests as parallel processes, so the name must be unique
+    across processes, not just free at the moment it is chosen. */
 struct TemporaryFolder
 {
     TemporaryFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vesperin-state-test", ""))
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vesperin-state-test-" + juce::Uuid().toString()))
     {
         folder.createDirectory();
     }
