@@ -160,8 +160,10 @@ namespace
         if (start + count <= line.length)
             return line.buffer + start;
         const uint32_t first = line.length - start;
-        std::memcpy (scratch, line.buffer + start, first * sizeof (float));
-        std::memcpy (scratch + first, line.buffer, (count - first) * sizeof (float));
+        for (uint32_t k = 0; k < first; ++k)
+            scratch[k] = line.buffer[start + k];
+        for (uint32_t k = first; k < count; ++k)
+            scratch[k] = line.buffer[k - first];
         return scratch;
     }
 
@@ -170,8 +172,11 @@ namespace
     {
         const uint32_t room = line.length - line.position;
         const uint32_t first = n < room ? n : room;
-        std::memcpy (line.buffer + line.position, values, first * sizeof (float));
-        std::memcpy (line.buffer, values + first, (n - first) * sizeof (float));
+        float* slot = line.buffer + line.position;
+        for (uint32_t k = 0; k < first; ++k)
+            slot[k] = values[k];
+        for (uint32_t k = first; k < n; ++k)
+            line.buffer[k - first] = values[k];
         line.position = n < room ? line.position + n : n - room;
     }
 
@@ -360,10 +365,32 @@ namespace
         advance_lfos (core, n);
 
         // Line reads for the whole run: all of them are older than the run.
+        // Padded to whole groups of four samples for the transposes below.
+        const uint32_t groups = (n + 3) / 4;
         float reads[NUM_LINES][MAX_RUN];
         float scratch[MAX_RUN + 1];
         for (uint32_t i = 0; i < NUM_LINES; ++i)
+        {
             interpolate_span (read_span (core.lines[i], core.line_whole[i] + 1, n + 1, scratch), core.line_fraction[i], reads[i], n);
+            for (uint32_t k = n; k < 4 * groups; ++k)
+                reads[i][k] = 0.0f;
+        }
+
+        // sample-major copies: by_sample[k][4q .. 4q + 3] = lines 4q .. 4q + 3 at sample k
+        float by_sample[MAX_RUN][NUM_LINES];
+        for (uint32_t g = 0; g < groups; ++g)
+        {
+            for (uint32_t q = 0; q < 4; ++q)
+            {
+                F4 a = f4_load (reads[4 * q] + 4 * g), b = f4_load (reads[4 * q + 1] + 4 * g);
+                F4 c = f4_load (reads[4 * q + 2] + 4 * g), d = f4_load (reads[4 * q + 3] + 4 * g);
+                f4_transpose (a, b, c, d);
+                f4_store (by_sample[4 * g] + 4 * q, a);
+                f4_store (by_sample[4 * g + 1] + 4 * q, b);
+                f4_store (by_sample[4 * g + 2] + 4 * q, c);
+                f4_store (by_sample[4 * g + 3] + 4 * q, d);
+            }
+        }
 
         // Output taps use the undamped reads, summed line by line.
         for (uint32_t k = 0; k < n; ++k)
@@ -400,13 +427,13 @@ namespace
         const F4 threshold = f4_set (FLUSH_THRESHOLD);
         const float input_scale = 0.25f * core.profile.input_gain;
 
-        float writes[NUM_LINES][MAX_RUN];
+        float written[MAX_RUN][NUM_LINES]; // sample-major, like by_sample
         for (uint32_t k = 0; k < n; ++k)
         {
             F4 mixed[4];
             for (uint32_t q = 0; q < 4; ++q)
             {
-                const F4 v = f4_set (reads[4 * q][k], reads[4 * q + 1][k], reads[4 * q + 2][k], reads[4 * q + 3][k]);
+                const F4 v = f4_load (by_sample[k] + 4 * q);
                 lowpass[q] = f4_flush (damping * lowpass[q] + undamped * v, threshold);
                 const F4 o = gain_low[q] * lowpass[q] + gain_high[q] * (v - lowpass[q]);
                 mixed[q] = rotation_cos[q] * o + rotation_sin[q] * f4_swap_pairs (o);
@@ -418,15 +445,29 @@ namespace
             const float dr = diffused_right[k];
             const float inputs[4] = { dr + dl, dr - dl, -dr + dl, -dr - dl };
             for (uint32_t q = 0; q < 4; ++q)
-            {
-                float values[4];
-                f4_store (values, f4_flush (quarter * mixed[q] + f4_set (input_scale * inputs[q]), threshold));
-                for (uint32_t j = 0; j < 4; ++j)
-                    writes[4 * q + j][k] = values[j];
-            }
+                f4_store (written[k] + 4 * q, f4_flush (quarter * mixed[q] + f4_set (input_scale * inputs[q]), threshold));
         }
         for (uint32_t q = 0; q < 4; ++q)
             f4_store (core.line_lowpass + 4 * q, lowpass[q]);
+        for (uint32_t k = n; k < 4 * groups; ++k)
+            for (uint32_t i = 0; i < NUM_LINES; ++i)
+                written[k][i] = 0.0f;
+
+        // back to one series per line
+        float writes[NUM_LINES][MAX_RUN];
+        for (uint32_t g = 0; g < groups; ++g)
+        {
+            for (uint32_t q = 0; q < 4; ++q)
+            {
+                F4 a = f4_load (written[4 * g] + 4 * q), b = f4_load (written[4 * g + 1] + 4 * q);
+                F4 c = f4_load (written[4 * g + 2] + 4 * q), d = f4_load (written[4 * g + 3] + 4 * q);
+                f4_transpose (a, b, c, d);
+                f4_store (writes[4 * q] + 4 * g, a);
+                f4_store (writes[4 * q + 1] + 4 * g, b);
+                f4_store (writes[4 * q + 2] + 4 * g, c);
+                f4_store (writes[4 * q + 3] + 4 * g, d);
+            }
+        }
 
         for (uint32_t i = 0; i < NUM_LINES; ++i)
             write_span (core.lines[i], writes[i], n);

@@ -59,6 +59,12 @@ inline F4 f4_abs (F4 a) { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), a.v) }; }
 inline F4 f4_even_lanes (F4 a) { return { _mm_shuffle_ps (a.v, a.v, _MM_SHUFFLE (2, 2, 0, 0)) }; }
 /** (1, 1, 3, 3) */
 inline F4 f4_odd_lanes (F4 a) { return { _mm_shuffle_ps (a.v, a.v, _MM_SHUFFLE (3, 3, 1, 1)) }; }
+/** (a0, b0, a1, b1) */
+inline F4 f4_interleave_low (F4 a, F4 b) { return { _mm_unpacklo_ps (a.v, b.v) }; }
+/** (a2, b2, a3, b3) */
+inline F4 f4_interleave_high (F4 a, F4 b) { return { _mm_unpackhi_ps (a.v, b.v) }; }
+/** Lanes 2 and 3 to p[0], p[1]. */
+inline void f4_store_high2 (float* p, F4 a) { _mm_storeh_pi (reinterpret_cast<__m64*> (p), a.v); }
 /** (a0, a2, b0, b2) */
 inline F4 f4_even_of (F4 a, F4 b) { return { _mm_shuffle_ps (a.v, b.v, _MM_SHUFFLE (2, 0, 2, 0)) }; }
 /** (a1, a3, b1, b3) */
@@ -110,6 +116,13 @@ inline F4 f4_min (F4 a, F4 b) { return { { a.v[0] < b.v[0] ? a.v[0] : b.v[0], a.
 inline F4 f4_abs (F4 a) { return { { std::fabs (a.v[0]), std::fabs (a.v[1]), std::fabs (a.v[2]), std::fabs (a.v[3]) } }; }
 inline F4 f4_even_lanes (F4 a) { return { { a.v[0], a.v[0], a.v[2], a.v[2] } }; }
 inline F4 f4_odd_lanes (F4 a) { return { { a.v[1], a.v[1], a.v[3], a.v[3] } }; }
+inline F4 f4_interleave_low (F4 a, F4 b) { return { { a.v[0], b.v[0], a.v[1], b.v[1] } }; }
+inline F4 f4_interleave_high (F4 a, F4 b) { return { { a.v[2], b.v[2], a.v[3], b.v[3] } }; }
+inline void f4_store_high2 (float* p, F4 a)
+{
+    p[0] = a.v[2];
+    p[1] = a.v[3];
+}
 inline F4 f4_even_of (F4 a, F4 b) { return { { a.v[0], a.v[2], b.v[0], b.v[2] } }; }
 inline F4 f4_odd_of (F4 a, F4 b) { return { { a.v[1], a.v[3], b.v[1], b.v[3] } }; }
 inline void f4_transpose (F4& a, F4& b, F4& c, F4& d)

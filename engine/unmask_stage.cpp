@@ -23,17 +23,46 @@ float unmask_target (float d, float w, float unmask, float sensitivity_db)
 
 namespace
 {
+    /** fmax for numbers that are not NaN: the magnitudes and levels here never are. */
+    float larger (float a, float b) { return a > b ? a : b; }
+
+    /** unmask_target with the unmask scale worked out once per hop. */
+    float target_db (float d, float w, float unmask_scale, float sensitivity_db)
+    {
+        float level = (20.0f * std::log10 (larger (d, 0.00001f)) + sensitivity_db + 70.0f) / 45.0f;
+        level = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
+        return d / (0.7f * w + d + 0.00001f) * level * unmask_scale;
+    }
+
     /** The windowed frame, stored straight into bit-reversed order, so the
         forward transform can skip its permutation. */
     void load_frame (const UnmaskStage& stage, const float* ring, float* spectrum, uint32_t r)
     {
         const uint16_t* reversed = stage.fft.bit_reverse;
-        for (uint32_t j = 0; j < FRAME_SIZE; ++j)
+        if ((r & 3u) != 0)
         {
-            const uint32_t q = (r + j) & (FRAME_SIZE - 1);
-            float* slot = spectrum + 2 * reversed[j];
-            slot[0] = ring[q] * stage.window[j];
-            slot[1] = 0.0f;
+            for (uint32_t j = 0; j < FRAME_SIZE; ++j)
+            {
+                const uint32_t q = (r + j) & (FRAME_SIZE - 1);
+                float* slot = spectrum + 2 * reversed[j];
+                slot[0] = ring[q] * stage.window[j];
+                slot[1] = 0.0f;
+            }
+            return;
+        }
+
+        // Samples 4m .. 4m + 3 land at reversed(4m) + 0, 512, 256 and 768.
+        const F4 zero = f4_set (0.0f);
+        for (uint32_t j = 0; j < FRAME_SIZE; j += 4)
+        {
+            const F4 windowed = f4_load (ring + ((r + j) & (FRAME_SIZE - 1))) * f4_load (stage.window + j);
+            float* base = spectrum + 2 * reversed[j];
+            const F4 low = f4_interleave_low (windowed, zero);
+            const F4 high = f4_interleave_high (windowed, zero);
+            f4_store2 (base, low);
+            f4_store_high2 (base + 2 * 512, low);
+            f4_store2 (base + 2 * 256, high);
+            f4_store_high2 (base + 2 * 768, high);
         }
     }
 
@@ -116,6 +145,7 @@ void process_unmask_frame (UnmaskStage& stage, const ReverbParams& params, Analy
     forward_transform (stage, stage.dry_ring_right, stage.dry_spectrum_right, r);
     forward_transform (stage, stage.wet_ring_right, stage.wet_spectrum_right, r);
 
+    const float unmask_scale = params.unmask * 0.01f * 24.0f;
     const float attack = unmask_smoothing_coefficient (params.attack_ms, sr);
     const float release = unmask_smoothing_coefficient (params.release_ms, sr);
 
@@ -125,7 +155,7 @@ void process_unmask_frame (UnmaskStage& stage, const ReverbParams& params, Analy
 
     for (uint32_t k = 0; k < NUM_BINS; ++k)
     {
-        const float target = enabled ? unmask_target (stage.dry_magnitude[k], stage.wet_magnitude[k], params.unmask, params.sensitivity_db)
+        const float target = enabled ? target_db (stage.dry_magnitude[k], stage.wet_magnitude[k], unmask_scale, params.sensitivity_db)
                                      : 0.0f;
         const float previous = stage.reduction[k];
         // rising follows the attack, falling (and equal) the release
@@ -167,10 +197,10 @@ void process_unmask_frame (UnmaskStage& stage, const ReverbParams& params, Analy
         const float w = interpolate (stage.wet_magnitude, i, i1, f);
         const float g = interpolate (stage.applied_reduction, i, i1, f);
 
-        snapshot.dry_db[j] = 20.0f * std::log10 (std::fmax (d, 0.00001f));
+        snapshot.dry_db[j] = 20.0f * std::log10 (larger (d, 0.00001f));
         snapshot.reduction_db[j] = enabled ? g : 0.0f;
         // magnitudes are measured before the reduction
-        snapshot.wet_db[j] = std::fmax (20.0f * std::log10 (std::fmax (w, 0.00001f)) - snapshot.reduction_db[j], -100.0f);
+        snapshot.wet_db[j] = larger (20.0f * std::log10 (larger (w, 0.00001f)) - snapshot.reduction_db[j], -100.0f);
     }
 
     fft_1024 (stage.fft, stage.wet_spectrum_left, true);
