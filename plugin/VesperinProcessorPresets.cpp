@@ -14,6 +14,39 @@
 namespace
 {
 constexpr int firstUserPresetIndex = numFactoryPresets;
+
+/** Writes the text (UTF-8 without byte-order mark, CR LF line ends) to a
+    temporary file beside the target, which then replaces the target. Unlike
+    juce::File::replaceWithText, which moves a short or failed write into place
+    and reports success, the target is replaced only when every byte reached
+    the temporary file, so a full disk never costs the existing preset. */
+bool replaceFileWithText (const juce::File& target, const juce::String& text)
+{
+    juce::MemoryOutputStream bytes;
+
+    if (! bytes.writeText (text, false, false, "\r\n"))
+        return false;
+
+    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (out.failedToOpen() || ! out.write (bytes.getData(), bytes.getDataSize()))
+            return false;
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    // A write cut short reports no error of its own; the size tells.
+    if (temporary.getFile().getSize() != static_cast<juce::int64> (bytes.getDataSize()))
+        return false;
+
+    return temporary.overwriteTargetFileWithTemporary();
+}
 } // namespace
 
 juce::StringArray VesperinProcessor::getPresetNames()
@@ -97,7 +130,7 @@ juce::Result VesperinProcessor::saveUserPreset (juce::String name)
     if (target.existsAsFile() && target != current)
         return juce::Result::fail ("That preset name already exists. Select it before updating.");
 
-    if (xml == nullptr || ! target.replaceWithText (xml->toString(), false, false, "\r\n"))
+    if (xml == nullptr || ! replaceFileWithText (target, xml->toString()))
         return juce::Result::fail ("The preset could not be written.");
 
     rescanUserPresets();

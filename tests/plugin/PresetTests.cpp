@@ -5,6 +5,11 @@
 
 #include <limits>
 
+#if JUCE_LINUX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 // The preset library, with VESPERIN_PRESET_DIR pointing at a fresh temporary
 // folder. Results are those of Linux, where file names are case-sensitive.
 
@@ -364,6 +369,60 @@ TEST_F (PresetTest, SaveReportsFoldersThatCannotBeCreatedOrWritten)
     EXPECT_EQ (processor.getCurrentPresetName(), "Initial light");
     EXPECT_EQ (processor.getCurrentPresetIndex(), 0);
 }
+
+#if JUCE_LINUX
+/** Makes every write past the first few bytes of any file fail, as a full disk
+    does: the write that crosses the limit is cut short, the next one fails. */
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit (rlim_t bytes)
+    {
+        getrlimit (RLIMIT_FSIZE, &previous);
+        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+        rlimit limited = previous;
+        limited.rlim_cur = bytes;
+        setrlimit (RLIMIT_FSIZE, &limited);
+    }
+
+    ~ScopedFileSizeLimit()
+    {
+        setrlimit (RLIMIT_FSIZE, &previous);
+        std::signal (SIGXFSZ, previousHandler);
+    }
+
+    ScopedFileSizeLimit (const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator= (const ScopedFileSizeLimit&) = delete;
+
+private:
+    rlimit previous {};
+    void (*previousHandler) (int) = nullptr;
+};
+
+TEST_F (PresetTest, AWriteCutShortLeavesTheFileAsItWas)
+{
+    writePreset ("Kept", 3);
+    selectUserPreset ("Kept");
+    const auto original = presetFile ("Kept").loadFileAsString();
+    ASSERT_GT (original.length(), 200);
+
+    setParameter (processor, "decay", 13.0f);
+    const auto before = Snapshot::of (processor);
+    juce::Result result = juce::Result::ok();
+    {
+        ScopedFileSizeLimit limit (200);
+        result = processor.saveUserPreset ("Kept");
+        const auto other = processor.saveUserPreset ("New one");
+        EXPECT_EQ (other.getErrorMessage(), "The preset could not be written.");
+    }
+
+    EXPECT_EQ (result.getErrorMessage(), "The preset could not be written.");
+    EXPECT_EQ (presetFile ("Kept").loadFileAsString(), original);
+    EXPECT_FALSE (presetFile ("New one").exists());
+    EXPECT_TRUE (Snapshot::of (processor) == before);
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false).size(), 1) << "no temporary file left behind";
+}
+#endif
 
 TEST_F (PresetTest, RenamesTheSelectedUserPreset)
 {
