@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -196,9 +198,31 @@ void BM_UnmaskOff_48k_256 (benchmark::State& state)
     run_stream (state, 48000.0, 256, p);
 }
 
+/** 32-sample blocks; besides the mean, the 99th percentile and the worst
+    block (one block in eight carries an unmask hop) in microseconds. */
 void BM_Block32_48k (benchmark::State& state)
 {
-    run_stream (state, 48000.0, 32, DEFAULT_PARAMS);
+    ScopedFlushToZero ftz (true);
+    StreamRunner runner (48000.0, 32);
+    runner.warm_up (DEFAULT_PARAMS, 0.5, 48000.0);
+    std::vector<double> block_us;
+    block_us.reserve (1 << 20);
+    const CpuTimer timer;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        runner.process (DEFAULT_PARAMS);
+        const auto end = std::chrono::steady_clock::now();
+        if (block_us.size() < block_us.capacity())
+            block_us.push_back (std::chrono::duration<double, std::micro> (end - start).count());
+    }
+    report (state, timer, 32, 48000.0);
+    if (block_us.empty())
+        return;
+    std::sort (block_us.begin(), block_us.end());
+    state.counters["p99_block_us"] = block_us[block_us.size() * 99 / 100];
+    state.counters["worst_block_us"] = block_us.back();
+    state.counters["median_block_us"] = block_us[block_us.size() / 2];
 }
 
 void BM_Rate384k_256 (benchmark::State& state)
