@@ -15,6 +15,16 @@ namespace
 {
 constexpr int firstUserPresetIndex = numFactoryPresets;
 
+/** The file of preset index `index` in the list, or no file when the index
+    names no user preset. Callers read the atomic index once and pass it here:
+    a host state restored meanwhile on another thread can change it between
+    two reads, and the second would then name no file at all. */
+juce::File userPresetFileAt (const juce::Array<juce::File>& files, int index)
+{
+    const auto fileIndex = index - firstUserPresetIndex;
+    return juce::isPositiveAndBelow (fileIndex, files.size()) ? files.getReference (fileIndex) : juce::File();
+}
+
 /** Writes the text (UTF-8 without byte-order mark, CR LF line ends) to a
     temporary file beside the target, which then replaces the target. Unlike
     juce::File::replaceWithText, which moves a short or failed write into place
@@ -124,8 +134,7 @@ juce::Result VesperinProcessor::saveUserPreset (juce::String name)
     const auto xml = tree.createXml();
 
     const auto target = folder.getChildFile (name + presetFileExtension);
-    const auto current = isUserPresetSelected() ? userPresetFiles[currentPresetIndex.load() - firstUserPresetIndex]
-                                                : juce::File();
+    const auto current = userPresetFileAt (userPresetFiles, currentPresetIndex.load());
 
     if (target.existsAsFile() && target != current)
         return juce::Result::fail ("That preset name already exists. Select it before updating.");
@@ -141,7 +150,9 @@ juce::Result VesperinProcessor::saveUserPreset (juce::String name)
 
 juce::Result VesperinProcessor::renameUserPreset (juce::String name)
 {
-    if (! isUserPresetSelected())
+    const auto current = userPresetFileAt (userPresetFiles, currentPresetIndex.load());
+
+    if (current == juce::File())
         return juce::Result::fail ("Select a user preset first. Factory presets are read-only.");
 
     name = sanitisePresetName (name);
@@ -149,7 +160,6 @@ juce::Result VesperinProcessor::renameUserPreset (juce::String name)
     if (name.isEmpty())
         return juce::Result::fail ("Enter a valid preset name.");
 
-    const auto current = userPresetFiles[currentPresetIndex.load() - firstUserPresetIndex];
     const auto target = current.getSiblingFile (name + presetFileExtension);
 
     if (target == current)
@@ -169,10 +179,12 @@ juce::Result VesperinProcessor::renameUserPreset (juce::String name)
 
 juce::Result VesperinProcessor::deleteUserPreset()
 {
-    if (! isUserPresetSelected())
+    const auto current = userPresetFileAt (userPresetFiles, currentPresetIndex.load());
+
+    if (current == juce::File())
         return juce::Result::fail ("Select a user preset first. Factory presets are read-only.");
 
-    if (! userPresetFiles[currentPresetIndex.load() - firstUserPresetIndex].deleteFile())
+    if (! current.deleteFile())
         return juce::Result::fail ("The preset could not be deleted.");
 
     setCurrentPreset ("Custom", PresetKind::custom, -1);
@@ -188,8 +200,7 @@ void VesperinProcessor::resetToDefaults()
 
 bool VesperinProcessor::isUserPresetSelected() const
 {
-    const auto fileIndex = currentPresetIndex.load() - firstUserPresetIndex;
-    return fileIndex >= 0 && fileIndex < userPresetFiles.size();
+    return userPresetFileAt (userPresetFiles, currentPresetIndex.load()) != juce::File();
 }
 
 void VesperinProcessor::setCurrentPreset (const juce::String& name, PresetKind kind, int index)
