@@ -183,6 +183,7 @@ struct ReverbCore
 };
 
 constexpr uint32_t FFT_SWAPS = 496; // pairs that the bit-reversal permutation exchanges
+constexpr uint32_t FFT_FIXED_POINTS = 32; // indices that it leaves in place
 constexpr uint32_t FFT_STAGE_TWIDDLES = 1022; // twiddles of the stages with spans 2 .. 512
 
 /** Twiddles and bit-reversal table of the 1024-point FFT, with the same
@@ -193,6 +194,7 @@ struct Fft1024
     float twiddles[FRAME_SIZE / 2][2]; // (cos a, sin a), a = -2 pi k / 1024
 
     uint16_t swaps[FFT_SWAPS][2]; // (i, bit_reverse[i]) for every i < bit_reverse[i]
+    uint16_t fixed_points[FFT_FIXED_POINTS]; // every i == bit_reverse[i]
     // Butterfly i of the stage with span h uses entry h - 2 + i: (re, re) of
     // its twiddle in stage_real, (-im, im) in stage_imag.
     alignas (16) float stage_real[2 * FFT_STAGE_TWIDDLES];

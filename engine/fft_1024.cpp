@@ -33,7 +33,7 @@ void fft_build_plan (Fft1024& plan)
         plan.twiddles[k][1] = std::sin (angle);
     }
 
-    uint32_t swaps = 0;
+    uint32_t swaps = 0, fixed = 0;
     for (uint32_t i = 0; i < FRAME_SIZE; ++i)
     {
         if (plan.bit_reverse[i] > i)
@@ -41,6 +41,10 @@ void fft_build_plan (Fft1024& plan)
             plan.swaps[swaps][0] = static_cast<uint16_t> (i);
             plan.swaps[swaps][1] = plan.bit_reverse[i];
             ++swaps;
+        }
+        else if (plan.bit_reverse[i] == i)
+        {
+            plan.fixed_points[fixed++] = static_cast<uint16_t> (i);
         }
     }
 

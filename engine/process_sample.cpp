@@ -103,6 +103,7 @@ namespace
         float predelay[MAX_RUN]; // samples
         float width[MAX_RUN];
         float enabled[MAX_RUN], solo[MAX_RUN], delta[MAX_RUN], bypass[MAX_RUN], amount[MAX_RUN];
+        bool steady; // every value the same for the whole run
     };
 
     /** One step of the parameter smoothing, four fields at a time. */
@@ -216,15 +217,29 @@ namespace
         AllpassDiffuser* diffusers = ch == 0 ? core.diffusers_left : core.diffusers_right;
 
         float p[MAX_RUN];
-        for (uint32_t k = 0; k < n; ++k)
-            p[k] = process_predelay (predelay, x[k], run.predelay[k]);
-
         float stored[MAX_RUN];
+        float scratch[MAX_RUN + 1];
+        const float upper = max_read_delay (predelay);
+        const float d = run.predelay[0] < upper ? run.predelay[0] : upper;
+        if (run.steady && d >= 1.0f && static_cast<uint32_t> (d) >= n)
+        {
+            // a constant delay of at least a run: every read is older than the run
+            const auto whole = static_cast<uint32_t> (d);
+            interpolate_span (read_span (predelay, whole + 1, n + 1, scratch), d - static_cast<float> (whole), p, n);
+            for (uint32_t k = 0; k < n; ++k)
+                stored[k] = flush_denormal (x[k]);
+            write_span (predelay, stored, n);
+        }
+        else
+        {
+            for (uint32_t k = 0; k < n; ++k)
+                p[k] = process_predelay (predelay, x[k], run.predelay[k]);
+        }
+
         for (uint32_t k = 0; k < n; ++k)
             stored[k] = flush_denormal (p[k]);
         write_span (early_line, stored, n);
 
-        float scratch[MAX_RUN + 1];
         for (uint32_t k = 0; k < n; ++k)
             early[k] = 0.0f;
         for (uint32_t t = 0; t < NUM_EARLY_TAPS; ++t)
@@ -542,7 +557,32 @@ namespace
 
     void final_mix (const MixSwitches& m, const RunParameters& run, const float* dry, const float* w, const float* u, float* y, uint32_t n)
     {
-        for (uint32_t k = 0; k < n; ++k)
+        // four samples at a time, the same steps per lane as the one-by-one loop below
+        const F4 one = f4_set (1.0f);
+        const F4 zero = f4_set (0.0f);
+        const F4 infinity = f4_set (INFINITY);
+        uint32_t k = 0;
+        for (; k + 4 <= n; k += 4)
+        {
+            const F4 e = f4_load (run.enabled + k);
+            const F4 amount = f4_load (run.amount + k);
+            const F4 delta = f4_load (run.delta + k);
+            const F4 bypass = f4_load (run.bypass + k);
+            const F4 d = f4_load (dry + k);
+            const F4 wk = f4_load (w + k);
+            const F4 uk = f4_load (u + k);
+            const F4 unmasked = wk + e * (uk - wk);
+            const F4 removed = m.unmask_off ? zero : e * (wk - uk);
+            const F4 normal = (one - f4_load (run.solo + k)) * d + amount * unmasked;
+            F4 out = (one - delta) * normal + delta * amount * removed;
+            out = out + bypass * (d - out);
+            out = f4_select_equal (bypass, one, d, out); // bit-exact once the ramp has ended
+            if (m.silent_delta)
+                out = zero;
+            out = f4_select_less (f4_abs (out), infinity, out, zero); // not finite: 0
+            f4_store (y + k, out);
+        }
+        for (; k < n; ++k)
         {
             const float e = run.enabled[k];
             const float unmasked = w[k] + e * (u[k] - w[k]);
@@ -599,6 +639,7 @@ namespace
         engine.update_counter += n;
 
         RunParameters run;
+        run.steady = steady;
         record_parameters (engine, run, 0);
         for (uint32_t k = 1; k < n; ++k)
         {

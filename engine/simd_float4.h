@@ -50,6 +50,12 @@ inline F4 f4_select_less (F4 a, F4 b, F4 x, F4 y)
     const __m128 m = _mm_cmplt_ps (a.v, b.v);
     return { _mm_or_ps (_mm_and_ps (m, x.v), _mm_andnot_ps (m, y.v)) };
 }
+/** a == b ? x : y, per lane */
+inline F4 f4_select_equal (F4 a, F4 b, F4 x, F4 y)
+{
+    const __m128 m = _mm_cmpeq_ps (a.v, b.v);
+    return { _mm_or_ps (_mm_and_ps (m, x.v), _mm_andnot_ps (m, y.v)) };
+}
 /** a > b ? a : b; the same as fmax for numbers that are not NaN and not both zero */
 inline F4 f4_max (F4 a, F4 b) { return { _mm_max_ps (a.v, b.v) }; }
 /** a < b ? a : b */
@@ -109,6 +115,13 @@ inline F4 f4_select_less (F4 a, F4 b, F4 x, F4 y)
     F4 r;
     for (int i = 0; i < 4; ++i)
         r.v[i] = a.v[i] < b.v[i] ? x.v[i] : y.v[i];
+    return r;
+}
+inline F4 f4_select_equal (F4 a, F4 b, F4 x, F4 y)
+{
+    F4 r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = a.v[i] == b.v[i] ? x.v[i] : y.v[i];
     return r;
 }
 inline F4 f4_max (F4 a, F4 b) { return { { a.v[0] > b.v[0] ? a.v[0] : b.v[0], a.v[1] > b.v[1] ? a.v[1] : b.v[1], a.v[2] > b.v[2] ? a.v[2] : b.v[2], a.v[3] > b.v[3] ? a.v[3] : b.v[3] } }; }

@@ -100,10 +100,27 @@ namespace
         out[last] = std::sqrt (0.5f * (power (left, last) + power (right, last))) * norm;
     }
 
-    void apply_gain (float* spectrum, uint32_t k, float g)
+    /** Multiplies every bin by its gain and puts the bins into bit-reversed
+        order in the same pass, ready for the inverse transform's stages. */
+    void apply_gains_reversed (const Fft1024& plan, const float* gains, float* data)
     {
-        spectrum[2 * k] *= g;
-        spectrum[2 * k + 1] *= g;
+        for (const auto& swap : plan.swaps)
+        {
+            float* a = data + 2 * swap[0];
+            float* b = data + 2 * swap[1];
+            const float a_re = a[0], a_im = a[1];
+            const float g_a = gains[swap[0]];
+            const float g_b = gains[swap[1]];
+            a[0] = b[0] * g_b;
+            a[1] = b[1] * g_b;
+            b[0] = a_re * g_a;
+            b[1] = a_im * g_a;
+        }
+        for (const uint16_t i : plan.fixed_points)
+        {
+            data[2 * i] *= gains[i];
+            data[2 * i + 1] *= gains[i];
+        }
     }
 
     /** ring[(r + j) mod 1024] += Re(frame[j]) w[j] 0.5, four values at a time
@@ -167,6 +184,8 @@ void process_unmask_frame (UnmaskStage& stage, const ReverbParams& params, Analy
     }
 
     // 1-2-1 spread across neighbouring bins; the edge bins repeat themselves.
+    // The gains are applied just before the inverse transforms: nothing in between reads the reverb spectra.
+    float gains[FRAME_SIZE];
     for (uint32_t k = 0; k < NUM_BINS; ++k)
     {
         const float below = stage.reduction[k == 0 ? 0 : k - 1];
@@ -176,13 +195,9 @@ void process_unmask_frame (UnmaskStage& stage, const ReverbParams& params, Analy
 
         // 10^(-G/20); the mirrored bin keeps the spectrum conjugate-symmetric
         const float g = std::exp (-0.115129255f * g_db);
-        apply_gain (stage.wet_spectrum_left, k, g);
-        apply_gain (stage.wet_spectrum_right, k, g);
+        gains[k] = g;
         if (k != 0 && k != FRAME_SIZE / 2)
-        {
-            apply_gain (stage.wet_spectrum_left, FRAME_SIZE - k, g);
-            apply_gain (stage.wet_spectrum_right, FRAME_SIZE - k, g);
-        }
+            gains[FRAME_SIZE - k] = g;
     }
 
     for (uint32_t j = 0; j < NUM_DISPLAY_BINS; ++j)
@@ -203,9 +218,11 @@ void process_unmask_frame (UnmaskStage& stage, const ReverbParams& params, Analy
         snapshot.wet_db[j] = larger (20.0f * std::log10 (larger (w, 0.00001f)) - snapshot.reduction_db[j], -100.0f);
     }
 
-    fft_1024 (stage.fft, stage.wet_spectrum_left, true);
+    apply_gains_reversed (stage.fft, gains, stage.wet_spectrum_left);
+    fft_1024_stages (stage.fft, stage.wet_spectrum_left, true);
     overlap_add (stage, stage.wet_spectrum_left, stage.output_ring_left, r);
-    fft_1024 (stage.fft, stage.wet_spectrum_right, true);
+    apply_gains_reversed (stage.fft, gains, stage.wet_spectrum_right);
+    fft_1024_stages (stage.fft, stage.wet_spectrum_right, true);
     overlap_add (stage, stage.wet_spectrum_right, stage.output_ring_right, r);
 }
 } // namespace vesperin_engine
