@@ -229,6 +229,7 @@ TEST_F (PresetActions, EachFailureIsShownUnchangedAndChangesNothingElse)
         { "save when the preset folder cannot be made", 1, 0, true, "Night", nullptr },
         { "rename to a blank name", 3, 12, false, "  ", "Enter a valid preset name." },
         { "rename to a name that exists", 3, 12, false, "Bright", "That preset name already exists." },
+        { "delete with a factory preset selected", 4, 2, false, "", "Select a user preset first. Factory presets are read-only." },
     };
 
     for (const auto& c : cases)
@@ -286,6 +287,50 @@ TEST_F (PresetActions, EachFailureIsShownUnchangedAndChangesNothingElse)
         for (const auto& file : presets.files())
             file.deleteFile();
     }
+}
+
+TEST_F (PresetActions, AFailedUpdateIsReportedWithoutTouchingTheBox)
+{
+    addUserPresets ({ "Air" });
+    selectPreset (12);
+    fixture->tick();
+
+    // A file where the folder's parent should be: the folder cannot be made.
+    const auto blockedFolder = presets.folder.getChildFile ("a file").getChildFile ("Presets");
+    ASSERT_TRUE (blockedFolder.getParentDirectory().replaceWithText ("not a folder"));
+    const auto expected = blockedFolder.createDirectory().getErrorMessage();
+    ASSERT_TRUE (expected.isNotEmpty());
+    ScopedPresetFolder::point (blockedFolder.getFullPathName());
+
+    Actions::presetMenuResult (editor(), 2);
+    ScopedPresetFolder::point (presets.folder.getFullPathName());
+
+    EXPECT_TRUE (dialog().isVisible());
+    EXPECT_EQ (dialog().getTitleLabel().getText(), "Preset action failed");
+    EXPECT_EQ (dialog().getMessageLabel().getText(), expected);
+    EXPECT_FALSE (dialog().getOkButton().isVisible());
+    EXPECT_FALSE (static_cast<bool> (dialog().onConfirm));
+    EXPECT_EQ (box().getSelectedItemIndex(), 12);
+    EXPECT_EQ (box().getNumItems(), 13);
+    EXPECT_EQ (Access::statusHoldTicks (editor()), 0);
+    dialog().close();
+}
+
+// A failure report replaces whatever dialog is open; a confirm action still
+// attached to it must not survive, or OK on the report would save again.
+TEST_F (PresetActions, AFailureReportDropsAnAttachedConfirmAction)
+{
+    Actions::presetMenuResult (editor(), 1);
+    ASSERT_TRUE (static_cast<bool> (dialog().onConfirm));
+
+    editor().handlePresetResult (juce::Result::fail ("The preset could not be written."));
+
+    EXPECT_TRUE (dialog().isVisible());
+    EXPECT_EQ (dialog().getMessageLabel().getText(), "The preset could not be written.");
+    EXPECT_FALSE (static_cast<bool> (dialog().onConfirm));
+    EXPECT_FALSE (dialog().getTextField().isVisible());
+    EXPECT_TRUE (presets.fileNames().isEmpty());
+    dialog().close();
 }
 
 TEST_F (PresetActions, UpdateSavesTheSelectedPresetAgainWithoutADialog)
