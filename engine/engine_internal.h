@@ -203,6 +203,8 @@ struct Fft1024
 
 /** The ten butterfly stages of fft_1024 on data already in bit-reversed order. */
 void fft_1024_stages (const Fft1024& plan, float* data, bool inverse);
+/** The stages with spans 4 .. 512 and, for the inverse, the scaling. */
+void fft_1024_upper_stages (const Fft1024& plan, float* data, bool inverse);
 
 /** Storage of the spectral unmask stage. */
 struct UnmaskStage

@@ -75,6 +75,9 @@ namespace
     }
 
     template <bool inverse>
+    void upper_stages (const Fft1024& plan, float* data);
+
+    template <bool inverse>
     void stages (const Fft1024& plan, float* data)
     {
         // Spans 1 and 2 together, on blocks of four values held as (x0, x1) and (x2, x3).
@@ -103,7 +106,12 @@ namespace
                 f4_store (x + 4, a2 - t2);
             }
         }
+        upper_stages<inverse> (plan, data);
+    }
 
+    template <bool inverse>
+    void upper_stages (const Fft1024& plan, float* data)
+    {
         // Spans 4 .. 512 two stages at a time: four values a quarter block apart
         // pass through span h and then span 2h in registers.
         for (uint32_t half = 4; half < FRAME_SIZE; half *= 4)
@@ -157,6 +165,14 @@ void fft_1024_stages (const Fft1024& plan, float* data, bool inverse)
         stages<true> (plan, data);
     else
         stages<false> (plan, data);
+}
+
+void fft_1024_upper_stages (const Fft1024& plan, float* data, bool inverse)
+{
+    if (inverse)
+        upper_stages<true> (plan, data);
+    else
+        upper_stages<false> (plan, data);
 }
 
 void fft_1024 (const Fft1024& plan, float* data, bool inverse)

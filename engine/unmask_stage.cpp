@@ -66,10 +66,60 @@ namespace
         }
     }
 
+    /** The forward transform of a windowed frame. Its values are real, so the
+        first two stages need only the real products: the imaginary products
+        they skip are all products with a zero, whose sums differ at most in
+        the sign of a zero result. Four blocks of four go side by side: the
+        block at bit-reversed position 4m holds the frame samples j0, j0 + 512,
+        j0 + 256 and j0 + 768, j0 being the reversal of 4m. */
     void forward_transform (const UnmaskStage& stage, const float* ring, float* spectrum, uint32_t r)
     {
-        load_frame (stage, ring, spectrum, r);
-        fft_1024_stages (stage.fft, spectrum, false);
+        const Fft1024& plan = stage.fft;
+        if ((r & 3u) != 0)
+        {
+            load_frame (stage, ring, spectrum, r);
+            fft_1024_stages (plan, spectrum, false);
+            return;
+        }
+
+        const F4 w0 = f4_set (plan.twiddles[0][0]); // span 1 and the first butterfly of span 2
+        const F4 w_real = f4_set (plan.twiddles[256][0]); // the second butterfly of span 2
+        const F4 w_imag = f4_set (plan.twiddles[256][1]);
+        const F4 zero = f4_set (0.0f);
+        const auto windowed = [&] (uint32_t j)
+        { return f4_load (ring + ((r + j) & (FRAME_SIZE - 1))) * f4_load (stage.window + j); };
+
+        for (uint32_t j0 = 0; j0 < FRAME_SIZE / 4; j0 += 4)
+        {
+            const F4 x0 = windowed (j0);
+            const F4 x1 = windowed (j0 + 512);
+            const F4 x2 = windowed (j0 + 256);
+            const F4 x3 = windowed (j0 + 768);
+            // span 1: (x0, x1) and (x2, x3)
+            const F4 t1 = x1 * w0;
+            const F4 t3 = x3 * w0;
+            const F4 y0 = x0 + t1;
+            const F4 y1 = x0 - t1;
+            const F4 y2 = x2 + t3;
+            const F4 y3 = x2 - t3;
+            // span 2: (y0, y2) and (y1, y3)
+            const F4 u2 = y2 * w0;
+            const F4 u3_real = y3 * w_real;
+            const F4 u3_imag = y3 * w_imag;
+            F4 a0 = y0 + u2, a1 = zero, a2 = y1 + u3_real, a3 = u3_imag;
+            F4 b0 = y0 - u2, b1 = zero, b2 = y1 - u3_real, b3 = zero - u3_imag;
+            f4_transpose (a0, a1, a2, a3);
+            f4_transpose (b0, b1, b2, b3);
+            const F4 first[4] = { a0, a1, a2, a3 };
+            const F4 second[4] = { b0, b1, b2, b3 };
+            for (uint32_t q = 0; q < 4; ++q)
+            {
+                float* block = spectrum + 2 * plan.bit_reverse[j0 + q];
+                f4_store (block, first[q]);
+                f4_store (block + 4, second[q]);
+            }
+        }
+        fft_1024_upper_stages (plan, spectrum, false);
     }
 
     float power (const float* spectrum, uint32_t k)
