@@ -150,26 +150,28 @@ namespace
         out[last] = std::sqrt (0.5f * (power (left, last) + power (right, last))) * norm;
     }
 
-    /** Multiplies every bin by its gain and puts the bins into bit-reversed
-        order in the same pass, ready for the inverse transform's stages. */
-    void apply_gains_reversed (const Fft1024& plan, const float* gains, float* data)
+    /** Multiplies every bin of both reverb spectra by its gain and puts the
+        bins into bit-reversed order in the same pass, ready for the inverse
+        transform's stages. */
+    void apply_gains_reversed (const Fft1024& plan, const float* gains, float* left, float* right)
     {
         for (const auto& swap : plan.swaps)
         {
-            float* a = data + 2 * swap[0];
-            float* b = data + 2 * swap[1];
-            const float a_re = a[0], a_im = a[1];
-            const float g_a = gains[swap[0]];
-            const float g_b = gains[swap[1]];
-            a[0] = b[0] * g_b;
-            a[1] = b[1] * g_b;
-            b[0] = a_re * g_a;
-            b[1] = a_im * g_a;
+            const uint32_t i = swap[0], j = swap[1];
+            const F4 g_i = f4_set (gains[i]);
+            const F4 g_j = f4_set (gains[j]);
+            const F4 left_i = f4_load2 (left + 2 * i), left_j = f4_load2 (left + 2 * j);
+            const F4 right_i = f4_load2 (right + 2 * i), right_j = f4_load2 (right + 2 * j);
+            f4_store2 (left + 2 * i, left_j * g_j);
+            f4_store2 (left + 2 * j, left_i * g_i);
+            f4_store2 (right + 2 * i, right_j * g_j);
+            f4_store2 (right + 2 * j, right_i * g_i);
         }
         for (const uint16_t i : plan.fixed_points)
         {
-            data[2 * i] *= gains[i];
-            data[2 * i + 1] *= gains[i];
+            const F4 g = f4_set (gains[i]);
+            f4_store2 (left + 2 * i, f4_load2 (left + 2 * i) * g);
+            f4_store2 (right + 2 * i, f4_load2 (right + 2 * i) * g);
         }
     }
 
@@ -268,10 +270,9 @@ void process_unmask_frame (UnmaskStage& stage, const ReverbParams& params, Analy
         snapshot.wet_db[j] = larger (20.0f * std::log10 (larger (w, 0.00001f)) - snapshot.reduction_db[j], -100.0f);
     }
 
-    apply_gains_reversed (stage.fft, gains, stage.wet_spectrum_left);
+    apply_gains_reversed (stage.fft, gains, stage.wet_spectrum_left, stage.wet_spectrum_right);
     fft_1024_stages (stage.fft, stage.wet_spectrum_left, true);
     overlap_add (stage, stage.wet_spectrum_left, stage.output_ring_left, r);
-    apply_gains_reversed (stage.fft, gains, stage.wet_spectrum_right);
     fft_1024_stages (stage.fft, stage.wet_spectrum_right, true);
     overlap_add (stage, stage.wet_spectrum_right, stage.output_ring_right, r);
 }
