@@ -137,8 +137,8 @@ private:
     void renamePreset();
     void deletePreset();
     void confirmSavePreset (const juce::String& text);
-    void confirmRenamePreset (const juce::String& text);
-    void confirmDeletePreset();
+    void confirmRenamePreset (const juce::String& shownName, const juce::String& text);
+    void confirmDeletePreset (const juce::String& shownName);
 
     // Settings menu and the command palette's entries
     juce::PopupMenu createSettingsMenu();

@@ -120,24 +120,30 @@ void VesperinEditor::savePreset (bool update)
                  true);
 }
 
+// Rename and delete act on whatever preset is current when OK is pressed. The
+// host can restore a state naming another preset while the dialog is open (a
+// host-side preset browser, an undo), so each confirm keeps the name the
+// dialog showed and refuses to touch a different preset.
 void VesperinEditor::renamePreset()
 {
-    dialog.onConfirm = [this] (juce::String text)
-    { confirmRenamePreset (text); };
+    const auto shownName = processorRef.getCurrentPresetName();
+    dialog.onConfirm = [this, shownName] (juce::String text)
+    { confirmRenamePreset (shownName, text); };
     dialog.show ("Rename preset",
                  "Choose a new name for this user preset.",
                  &presetActionsButton,
                  "Rename",
-                 processorRef.getCurrentPresetName(),
+                 shownName,
                  true);
 }
 
 void VesperinEditor::deletePreset()
 {
-    dialog.onConfirm = [this] (juce::String)
-    { confirmDeletePreset(); };
+    const auto shownName = processorRef.getCurrentPresetName();
+    dialog.onConfirm = [this, shownName] (juce::String)
+    { confirmDeletePreset (shownName); };
     dialog.show ("Delete preset?",
-                 "Delete \"" + processorRef.getCurrentPresetName() + "\" from your user preset library?\nYour current sound will remain in this session.",
+                 "Delete \"" + shownName + "\" from your user preset library?\nYour current sound will remain in this session.",
                  &presetActionsButton,
                  "Delete preset",
                  {},
@@ -155,17 +161,21 @@ void VesperinEditor::confirmSavePreset (const juce::String& text)
     editor->handlePresetResult (result);
 }
 
-void VesperinEditor::confirmRenamePreset (const juce::String& text)
+void VesperinEditor::confirmRenamePreset (const juce::String& shownName, const juce::String& text)
 {
-    const auto result = processorRef.renameUserPreset (text.trim());
+    const auto result = processorRef.getCurrentPresetName() == shownName
+                            ? processorRef.renameUserPreset (text.trim())
+                            : juce::Result::fail ("The current preset changed while this dialog was open. Nothing was renamed.");
     auto* editor = this;
     dialog.close();
     editor->handlePresetResult (result);
 }
 
-void VesperinEditor::confirmDeletePreset()
+void VesperinEditor::confirmDeletePreset (const juce::String& shownName)
 {
-    const auto result = processorRef.deleteUserPreset();
+    const auto result = processorRef.getCurrentPresetName() == shownName
+                            ? processorRef.deleteUserPreset()
+                            : juce::Result::fail ("The current preset changed while this dialog was open. Nothing was deleted.");
     auto* editor = this;
     dialog.close();
     editor->handlePresetResult (result);

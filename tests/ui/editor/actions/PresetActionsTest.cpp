@@ -411,6 +411,58 @@ TEST_F (PresetActions, DeleteQuotesTheNameAndLeavesCustom)
     EXPECT_TRUE (waitForFocus (actionsButton()));
 }
 
+// The host restores a state naming another user preset (its own preset
+// browser, an undo) while the rename or delete dialog is open: OK must not
+// act on a preset the dialog did not name.
+TEST_F (PresetActions, RenameAndDeleteRefuseWhenTheHostChangedThePresetMeanwhile)
+{
+    addUserPresets ({ "Air", "Bright" });
+
+    const struct
+    {
+        const char* what;
+        int menuItem;
+        const char* message;
+    } cases[] = {
+        { "rename", 3, "The current preset changed while this dialog was open. Nothing was renamed." },
+        { "delete", 4, "The current preset changed while this dialog was open. Nothing was deleted." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        selectPreset (13);
+        juce::MemoryBlock brightState;
+        processor().getStateInformation (brightState);
+        selectPreset (12);
+        fixture->tick();
+
+        Actions::presetMenuResult (editor(), c.menuItem);
+        ASSERT_TRUE (dialog().isVisible());
+
+        processor().setStateInformation (brightState.getData(), static_cast<int> (brightState.getSize()));
+        fixture->tick(); // the box follows the restored state
+        ASSERT_EQ (processor().getCurrentPresetName(), "Bright");
+        ASSERT_EQ (processor().getCurrentPresetIndex(), 13);
+
+        typeAndConfirm ("Renamed");
+
+        EXPECT_EQ (presets.fileNames(), juce::StringArray ("Air.vesperin", "Bright.vesperin"));
+        EXPECT_EQ (processor().getCurrentPresetName(), "Bright");
+        EXPECT_TRUE (dialog().isVisible());
+        EXPECT_EQ (dialog().getTitleLabel().getText(), "Preset action failed");
+        EXPECT_EQ (dialog().getMessageLabel().getText(), c.message);
+        EXPECT_FALSE (static_cast<bool> (dialog().onConfirm));
+        dialog().close();
+    }
+
+    // Without such a change the same path still deletes the preset it named.
+    selectPreset (12);
+    Actions::presetMenuResult (editor(), 4);
+    click (dialog().getOkButton());
+    EXPECT_EQ (presets.fileNames(), juce::StringArray ("Bright.vesperin"));
+}
+
 TEST_F (PresetActions, ClosingAPresetDialogWithoutOkChangesNothing)
 {
     addUserPresets ({ "Air", "Bright" });
