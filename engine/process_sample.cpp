@@ -603,7 +603,17 @@ namespace
     /** Rings of the unmask stage for one channel: returns the values of 1024 steps ago, stores this run's. */
     void exchange_rings (float* dry_ring, float* wet_ring, float* output_ring, const float* x, const float* o, float* dry, float* w, float* u, uint32_t n)
     {
-        for (uint32_t k = 0; k < n; ++k)
+        uint32_t k = 0;
+        for (; k + 4 <= n; k += 4)
+        {
+            f4_store (dry + k, f4_load (dry_ring + k));
+            f4_store (w + k, f4_load (wet_ring + k));
+            f4_store (u + k, f4_load (output_ring + k));
+            f4_store (output_ring + k, f4_set (0.0f));
+            f4_store (dry_ring + k, f4_load (x + k));
+            f4_store (wet_ring + k, f4_load (o + k));
+        }
+        for (; k < n; ++k)
         {
             dry[k] = dry_ring[k];
             w[k] = wet_ring[k];
@@ -739,7 +749,13 @@ void process_block (ReverbEngine& engine, const float* input_left, const float* 
 
         if (output_right != nullptr)
         {
-            for (uint32_t k = 0; k < n; ++k)
+            uint32_t k = 0;
+            for (; k + 4 <= n; k += 4)
+            {
+                f4_store (output_left + i + k, f4_load (y_left + k));
+                f4_store (output_right + i + k, f4_load (y_right + k));
+            }
+            for (; k < n; ++k)
             {
                 output_left[i + k] = y_left[k];
                 output_right[i + k] = y_right[k];
