@@ -199,6 +199,25 @@ TEST_F (EditorCommands, AnEditEntryOpensTheControlsValueBoxWithTheFocus)
     EXPECT_TRUE (decay.slider.isParentOf (focused));
 }
 
+// Every presentation (knob, bars, number fields) has to open its value box.
+TEST_F (EditorCommands, EveryEditEntryOpensItsOwnControlsValueBox)
+{
+    for (size_t index = 0; index < Access::numControls (editor()); ++index)
+    {
+        auto& control = Access::control (editor(), index);
+        SCOPED_TRACE (control.getName().toStdString());
+        run ("Edit   /   " + control.getName());
+
+        EXPECT_TRUE (pumpUntil ([&]
+                                {
+                                    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+                                    return dynamic_cast<juce::TextEditor*> (focused) != nullptr && control.slider.isParentOf (focused); },
+                                1000));
+        control.slider.hideTextBox (true);
+        pumpMessages (10);
+    }
+}
+
 TEST_F (EditorCommands, ThePaletteGivesTheFocusBackToWhereItWasInsideTheEditor)
 {
     auto& reset = Access::resetButton (editor());
