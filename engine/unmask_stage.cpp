@@ -34,6 +34,16 @@ namespace
         return d / (0.7f * w + d + 0.00001f) * level * unmask_scale;
     }
 
+    /** Rising follows the attack, falling (and equal) the release. Released to
+        nothing, the reduction would otherwise settle on a denormal number
+        (x c rounds back to x there) and slow every later hop. */
+    float smooth_reduction (float previous, float target, float attack, float release)
+    {
+        const float smoothed = previous < target ? previous * attack + (1.0f - attack) * target
+                                                 : previous * release + (1.0f - release) * target;
+        return flush_denormal (smoothed);
+    }
+
     /** The windowed frame, stored straight into bit-reversed order, so the
         forward transform can skip its permutation. */
     void load_frame (const UnmaskStage& stage, const float* ring, float* spectrum, uint32_t r)
@@ -222,31 +232,62 @@ void process_unmask_frame (UnmaskStage& stage, const ReverbParams& params, Analy
     magnitudes (stage.dry_spectrum_left, stage.dry_spectrum_right, stage.norm, stage.dry_magnitude);
     magnitudes (stage.wet_spectrum_left, stage.wet_spectrum_right, stage.norm, stage.wet_magnitude);
 
-    for (uint32_t k = 0; k < NUM_BINS; ++k)
+    // Targets and attack/release smoothing; four bins at a time after the
+    // logarithms, the same steps per bin as smooth_reduction below.
+    float logs[NUM_BINS];
+    if (enabled)
+        for (uint32_t k = 0; k < NUM_BINS; ++k)
+            logs[k] = std::log10 (larger (stage.dry_magnitude[k], 0.00001f));
     {
-        const float target = enabled ? target_db (stage.dry_magnitude[k], stage.wet_magnitude[k], unmask_scale, params.sensitivity_db)
-                                     : 0.0f;
-        const float previous = stage.reduction[k];
-        // rising follows the attack, falling (and equal) the release
-        const float smoothed = previous < target ? previous * attack + (1.0f - attack) * target
-                                                 : previous * release + (1.0f - release) * target;
-        // Released to nothing, the reduction would otherwise settle on a denormal
-        // number (x c rounds back to x there) and slow every later hop.
-        stage.reduction[k] = flush_denormal (smoothed);
+        const F4 zero = f4_set (0.0f), one = f4_set (1.0f);
+        const F4 sensitivity = f4_set (params.sensitivity_db), scale = f4_set (unmask_scale);
+        const F4 a = f4_set (attack), one_minus_a = f4_set (1.0f - attack);
+        const F4 c = f4_set (release), one_minus_c = f4_set (1.0f - release);
+        const F4 threshold = f4_set (FLUSH_THRESHOLD);
+        for (uint32_t k = 0; k + 4 <= NUM_BINS; k += 4)
+        {
+            F4 target = zero;
+            if (enabled)
+            {
+                const F4 d = f4_load (stage.dry_magnitude + k);
+                F4 level = (f4_set (20.0f) * f4_load (logs + k) + sensitivity + f4_set (70.0f)) / f4_set (45.0f);
+                level = f4_select_less (level, zero, zero, f4_select_less (one, level, one, level));
+                target = d / (f4_set (0.7f) * f4_load (stage.wet_magnitude + k) + d + f4_set (0.00001f)) * level * scale;
+            }
+            const F4 previous = f4_load (stage.reduction + k);
+            const F4 rising = previous * a + one_minus_a * target;
+            const F4 falling = previous * c + one_minus_c * target;
+            f4_store (stage.reduction + k, f4_flush (f4_select_less (previous, target, rising, falling), threshold));
+        }
+        const uint32_t last = NUM_BINS - 1;
+        const float target = enabled ? target_db (stage.dry_magnitude[last], stage.wet_magnitude[last], unmask_scale, params.sensitivity_db) : 0.0f;
+        stage.reduction[last] = smooth_reduction (stage.reduction[last], target, attack, release);
     }
 
     // 1-2-1 spread across neighbouring bins; the edge bins repeat themselves.
-    // The gains are applied just before the inverse transforms: nothing in between reads the reverb spectra.
-    float gains[FRAME_SIZE];
-    for (uint32_t k = 0; k < NUM_BINS; ++k)
+    const auto spread = [&stage] (uint32_t k)
     {
         const float below = stage.reduction[k == 0 ? 0 : k - 1];
         const float above = stage.reduction[k == NUM_BINS - 1 ? NUM_BINS - 1 : k + 1];
-        const float g_db = 0.25f * below + 0.5f * stage.reduction[k] + 0.25f * above;
-        stage.applied_reduction[k] = g_db;
+        stage.applied_reduction[k] = 0.25f * below + 0.5f * stage.reduction[k] + 0.25f * above;
+    };
+    spread (0);
+    uint32_t k = 1;
+    for (; k + 4 <= NUM_BINS - 1; k += 4)
+    {
+        const F4 below = f4_load (stage.reduction + k - 1);
+        const F4 above = f4_load (stage.reduction + k + 1);
+        f4_store (stage.applied_reduction + k, f4_set (0.25f) * below + f4_set (0.5f) * f4_load (stage.reduction + k) + f4_set (0.25f) * above);
+    }
+    for (; k < NUM_BINS; ++k)
+        spread (k);
 
-        // 10^(-G/20); the mirrored bin keeps the spectrum conjugate-symmetric
-        const float g = std::exp (-0.115129255f * g_db);
+    // 10^(-G/20); the mirrored bin keeps the spectrum conjugate-symmetric.
+    // The gains are applied just before the inverse transforms: nothing in between reads the reverb spectra.
+    float gains[FRAME_SIZE];
+    for (k = 0; k < NUM_BINS; ++k)
+    {
+        const float g = std::exp (-0.115129255f * stage.applied_reduction[k]);
         gains[k] = g;
         if (k != 0 && k != FRAME_SIZE / 2)
             gains[FRAME_SIZE - k] = g;
