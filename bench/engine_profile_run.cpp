@@ -2,7 +2,9 @@
 // stereo noise, Hall defaults, unmask on, flush-to-zero on) for instruction
 // counting, which is repeatable where times are not:
 //   valgrind --tool=callgrind vesperin_profile_run [seconds]
-// Instructions per stereo sample = counted instructions / (seconds x 48000).
+// The noise is made once (one second, then repeated), so the difference of
+// the counts of two lengths divided by the difference in samples is the
+// engine's own count per stereo sample.
 #include "reverb_engine.h"
 
 #include <cstdio>
@@ -27,11 +29,11 @@ int main (int argc, char** argv)
     // the engine's defaults, as the benchmark's headline case uses them
     const ReverbParams p { 0.0f, 50.0f, 20.0f, 2.0f, 100.0f, 0.0f, 80.0f, 18000.0f, 50.0f, 20.0f, 250.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f };
 
-    // the noise is made before the engine runs, so it counts once and little
     const auto blocks = static_cast<size_t> (seconds * rate / block);
+    const size_t noise_blocks = 187; // about one second
     std::mt19937 rng (1);
     std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
-    std::vector<float> left (blocks * block), right (blocks * block), out_left (block), out_right (block);
+    std::vector<float> left (noise_blocks * block), right (noise_blocks * block), out_left (block), out_right (block);
     for (size_t i = 0; i < left.size(); ++i)
     {
         left[i] = dist (rng);
@@ -42,7 +44,8 @@ int main (int argc, char** argv)
     float checksum = 0.0f;
     for (size_t b = 0; b < blocks; ++b)
     {
-        reverb_engine_process (engine, left.data() + b * block, right.data() + b * block, out_left.data(), out_right.data(), block, &p);
+        const size_t offset = (b % noise_blocks) * block;
+        reverb_engine_process (engine, left.data() + offset, right.data() + offset, out_left.data(), out_right.data(), block, &p);
         checksum += out_left[0];
     }
     reverb_engine_free (engine);
