@@ -198,8 +198,10 @@ void BM_UnmaskOff_48k_256 (benchmark::State& state)
     run_stream (state, 48000.0, 256, p);
 }
 
-/** 32-sample blocks; besides the mean, the 99th percentile and the worst
-    block (one block in eight carries an unmask hop) in microseconds. */
+/** 32-sample blocks; besides the mean, the median, 99th and 99.9th
+    percentile and the worst block (one block in eight carries an unmask hop)
+    in microseconds, wall-clock, so the worst block also holds whatever the
+    system did meanwhile. */
 void BM_Block32_48k (benchmark::State& state)
 {
     ScopedFlushToZero ftz (true);
@@ -221,6 +223,7 @@ void BM_Block32_48k (benchmark::State& state)
         return;
     std::sort (block_us.begin(), block_us.end());
     state.counters["p99_block_us"] = block_us[block_us.size() * 99 / 100];
+    state.counters["p999_block_us"] = block_us[block_us.size() * 999 / 1000];
     state.counters["worst_block_us"] = block_us.back();
     state.counters["median_block_us"] = block_us[block_us.size() / 2];
 }
