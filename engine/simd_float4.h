@@ -1,12 +1,12 @@
 // Four floats processed side by side: SSE2 where the compiler targets it (every
-// x86-64 processor), plain per-lane code elsewhere. Every operation is the
-// IEEE single-precision operation of each lane, so both forms give the same
-// bits as the scalar code they replace.
+// x86-64 processor), plain per-lane code elsewhere or when VESPERIN_NO_SIMD is
+// defined. Every operation is the IEEE single-precision operation of each
+// lane, so both forms give the same bits as the scalar code they replace.
 #pragma once
 
 #include <cstdint>
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#if ! defined(VESPERIN_NO_SIMD) && (defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2))
 #define VESPERIN_SSE2 1
 #include <emmintrin.h>
 #else
