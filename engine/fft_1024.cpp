@@ -109,53 +109,63 @@ namespace
         upper_stages<inverse> (plan, data);
     }
 
+    /** Spans h and 2h together: four values a quarter block apart pass
+        through span h and then span 2h in registers. The pass with the last
+        stage of the inverse also applies its scaling of 1/1024. */
+    template <bool inverse, bool scaled, uint32_t half>
+    void fused_pass (const Fft1024& plan, float* data)
+    {
+        const float* w_real = plan.stage_real + 2 * (half - 2);
+        const float* w_imag = plan.stage_imag + 2 * (half - 2);
+        const float* w2_real = plan.stage_real + 2 * (2 * half - 2);
+        const float* w2_imag = plan.stage_imag + 2 * (2 * half - 2);
+        const F4 scale = f4_set (1.0f / 1024.0f);
+        for (uint32_t block = 0; block < FRAME_SIZE; block += 4 * half)
+        {
+            float* x0 = data + 2 * block;
+            float* x1 = x0 + 2 * half;
+            float* x2 = x1 + 2 * half;
+            float* x3 = x2 + 2 * half;
+            for (uint32_t i = 0; i < 2 * half; i += 4)
+            {
+                const F4 wr = f4_load (w_real + i);
+                const F4 wi = f4_load (w_imag + i);
+                // span h: (x0, x1) and (x2, x3), twiddle i of the stage
+                const F4 a0 = f4_load (x0 + i);
+                const F4 a2 = f4_load (x2 + i);
+                const F4 t1 = twiddle_product<inverse> (f4_load (x1 + i), wr, wi);
+                const F4 t3 = twiddle_product<inverse> (f4_load (x3 + i), wr, wi);
+                const F4 y0 = a0 + t1;
+                const F4 y1 = a0 - t1;
+                const F4 y2 = a2 + t3;
+                const F4 y3 = a2 - t3;
+                // span 2h: (y0, y2) with twiddle i, (y1, y3) with twiddle i + h
+                const F4 u2 = twiddle_product<inverse> (y2, f4_load (w2_real + i), f4_load (w2_imag + i));
+                const F4 u3 = twiddle_product<inverse> (y3, f4_load (w2_real + 2 * half + i), f4_load (w2_imag + 2 * half + i));
+                F4 z0 = y0 + u2, z2 = y0 - u2, z1 = y1 + u3, z3 = y1 - u3;
+                if (scaled)
+                {
+                    z0 = z0 * scale;
+                    z1 = z1 * scale;
+                    z2 = z2 * scale;
+                    z3 = z3 * scale;
+                }
+                f4_store (x0 + i, z0);
+                f4_store (x2 + i, z2);
+                f4_store (x1 + i, z1);
+                f4_store (x3 + i, z3);
+            }
+        }
+    }
+
+    /** Spans 4 .. 512, then (inverse only) every value times 1/1024. */
     template <bool inverse>
     void upper_stages (const Fft1024& plan, float* data)
     {
-        // Spans 4 .. 512 two stages at a time: four values a quarter block apart
-        // pass through span h and then span 2h in registers.
-        for (uint32_t half = 4; half < FRAME_SIZE; half *= 4)
-        {
-            const float* w_real = plan.stage_real + 2 * (half - 2);
-            const float* w_imag = plan.stage_imag + 2 * (half - 2);
-            const float* w2_real = plan.stage_real + 2 * (2 * half - 2);
-            const float* w2_imag = plan.stage_imag + 2 * (2 * half - 2);
-            for (uint32_t block = 0; block < FRAME_SIZE; block += 4 * half)
-            {
-                float* x0 = data + 2 * block;
-                float* x1 = x0 + 2 * half;
-                float* x2 = x1 + 2 * half;
-                float* x3 = x2 + 2 * half;
-                for (uint32_t i = 0; i < 2 * half; i += 4)
-                {
-                    const F4 wr = f4_load (w_real + i);
-                    const F4 wi = f4_load (w_imag + i);
-                    // span h: (x0, x1) and (x2, x3), twiddle i of the stage
-                    const F4 a0 = f4_load (x0 + i);
-                    const F4 a2 = f4_load (x2 + i);
-                    const F4 t1 = twiddle_product<inverse> (f4_load (x1 + i), wr, wi);
-                    const F4 t3 = twiddle_product<inverse> (f4_load (x3 + i), wr, wi);
-                    const F4 y0 = a0 + t1;
-                    const F4 y1 = a0 - t1;
-                    const F4 y2 = a2 + t3;
-                    const F4 y3 = a2 - t3;
-                    // span 2h: (y0, y2) with twiddle i, (y1, y3) with twiddle i + h
-                    const F4 u2 = twiddle_product<inverse> (y2, f4_load (w2_real + i), f4_load (w2_imag + i));
-                    const F4 u3 = twiddle_product<inverse> (y3, f4_load (w2_real + 2 * half + i), f4_load (w2_imag + 2 * half + i));
-                    f4_store (x0 + i, y0 + u2);
-                    f4_store (x2 + i, y0 - u2);
-                    f4_store (x1 + i, y1 + u3);
-                    f4_store (x3 + i, y1 - u3);
-                }
-            }
-        }
-
-        if (inverse)
-        {
-            const F4 scale = f4_set (1.0f / 1024.0f);
-            for (uint32_t i = 0; i < 2 * FRAME_SIZE; i += 4)
-                f4_store (data + i, f4_load (data + i) * scale);
-        }
+        fused_pass<inverse, false, 4> (plan, data);
+        fused_pass<inverse, false, 16> (plan, data);
+        fused_pass<inverse, false, 64> (plan, data);
+        fused_pass<inverse, inverse, 256> (plan, data);
     }
 } // namespace
 
