@@ -169,8 +169,10 @@ namespace
     }
 
     /** Stores n values that are already flushed and advances the position. */
-    void write_span (DelayLine& line, const float* values, uint32_t n)
+    template <uint32_t N>
+    void write_span (DelayLine& line, const float* values, uint32_t n_given)
     {
+        const uint32_t n = N != 0 ? N : n_given; // fixed at compile time for whole runs
         const uint32_t room = line.length - line.position;
         const uint32_t first = n < room ? n : room;
         float* slot = line.buffer + line.position;
@@ -182,8 +184,10 @@ namespace
     }
 
     /** out[k] = a + (b - a) f with a the newer and b the older of two neighbours, as delay_read. */
-    void interpolate_span (const float* span, float fraction, float* out, uint32_t n)
+    template <uint32_t N>
+    void interpolate_span (const float* span, float fraction, float* out, uint32_t n_given)
     {
+        const uint32_t n = N != 0 ? N : n_given; // fixed at compile time for whole runs
         for (uint32_t k = 0; k < n; ++k)
         {
             const float a = span[k + 1];
@@ -210,8 +214,10 @@ namespace
     }
 
     /** Per channel: pre-delay, early reflections (written before they are read) and the diffusers. */
-    void process_input_stages (ReverbCore& core, uint32_t ch, const float* x, const RunParameters& run, float* early, float* diffused, uint32_t n)
+    template <uint32_t N>
+    void process_input_stages (ReverbCore& core, uint32_t ch, const float* x, const RunParameters& run, float* early, float* diffused, uint32_t n_given)
     {
+        const uint32_t n = N != 0 ? N : n_given; // fixed at compile time for whole runs
         DelayLine& predelay = ch == 0 ? core.predelay_left : core.predelay_right;
         DelayLine& early_line = ch == 0 ? core.early_left : core.early_right;
         AllpassDiffuser* diffusers = ch == 0 ? core.diffusers_left : core.diffusers_right;
@@ -225,10 +231,10 @@ namespace
         {
             // a constant delay of at least a run: every read is older than the run
             const auto whole = static_cast<uint32_t> (d);
-            interpolate_span (read_span (predelay, whole + 1, n + 1, scratch), d - static_cast<float> (whole), p, n);
+            interpolate_span<N> (read_span (predelay, whole + 1, n + 1, scratch), d - static_cast<float> (whole), p, n);
             for (uint32_t k = 0; k < n; ++k)
                 stored[k] = flush_denormal (x[k]);
-            write_span (predelay, stored, n);
+            write_span<N> (predelay, stored, n);
         }
         else
         {
@@ -238,7 +244,7 @@ namespace
 
         for (uint32_t k = 0; k < n; ++k)
             stored[k] = flush_denormal (p[k]);
-        write_span (early_line, stored, n);
+        write_span<N> (early_line, stored, n);
 
         for (uint32_t k = 0; k < n; ++k)
             early[k] = 0.0f;
@@ -269,7 +275,7 @@ namespace
             const float* span = read_span (diffuser.line, whole + 1, n + 1, scratch);
 
             float v[MAX_RUN];
-            interpolate_span (span, fraction, v, n);
+            interpolate_span<N> (span, fraction, v, n);
             float feedback[MAX_RUN];
             for (uint32_t k = 0; k < n; ++k)
             {
@@ -278,7 +284,7 @@ namespace
                 diffused[k] = y;
                 feedback[k] = flush_denormal (x + g * y);
             }
-            write_span (diffuser.line, feedback, n);
+            write_span<N> (diffuser.line, feedback, n);
             input = diffused;
         }
     }
@@ -291,8 +297,10 @@ namespace
         float left[MAX_RUN], right[MAX_RUN];
     };
 
-    void advance_lfos (ReverbCore& core, uint32_t n)
+    template <uint32_t N>
+    void advance_lfos (ReverbCore& core, uint32_t n_given)
     {
+        const uint32_t n = N != 0 ? N : n_given; // fixed at compile time for whole runs
         F4 s0 = f4_load (core.lfo_sin), s1 = f4_load (core.lfo_sin + 4);
         F4 c0 = f4_load (core.lfo_cos), c1 = f4_load (core.lfo_cos + 4);
         const F4 ss0 = f4_load (core.lfo_step_sin), ss1 = f4_load (core.lfo_step_sin + 4);
@@ -375,9 +383,11 @@ namespace
         }
     }
 
-    void process_network (ReverbCore& core, const float* diffused_left, const float* diffused_right, LateSums& late, uint32_t n)
+    template <uint32_t N>
+    void process_network (ReverbCore& core, const float* diffused_left, const float* diffused_right, LateSums& late, uint32_t n_given)
     {
-        advance_lfos (core, n);
+        const uint32_t n = N != 0 ? N : n_given; // fixed at compile time for whole runs
+        advance_lfos<N> (core, n);
 
         // Line reads for the whole run: all of them are older than the run.
         // Padded to whole groups of four samples for the transposes below.
@@ -386,7 +396,7 @@ namespace
         float scratch[MAX_RUN + 1];
         for (uint32_t i = 0; i < NUM_LINES; ++i)
         {
-            interpolate_span (read_span (core.lines[i], core.line_whole[i] + 1, n + 1, scratch), core.line_fraction[i], reads[i], n);
+            interpolate_span<N> (read_span (core.lines[i], core.line_whole[i] + 1, n + 1, scratch), core.line_fraction[i], reads[i], n);
             for (uint32_t k = n; k < 4 * groups; ++k)
                 reads[i][k] = 0.0f;
         }
@@ -485,15 +495,17 @@ namespace
         }
 
         for (uint32_t i = 0; i < NUM_LINES; ++i)
-            write_span (core.lines[i], writes[i], n);
+            write_span<N> (core.lines[i], writes[i], n);
     }
 
     //==========================================================================
     // Tone, both channels side by side in lanes 0 and 1
 
     /** Tilt, then low cut and high cut (24 dB per octave each); wet and out hold (left, right) pairs. */
-    void process_tone (ReverbCore& core, const float* wet, float* out, uint32_t n)
+    template <uint32_t N>
+    void process_tone (ReverbCore& core, const float* wet, float* out, uint32_t n_given)
     {
+        const uint32_t n = N != 0 ? N : n_given; // fixed at compile time for whole runs
         const F4 threshold = f4_set (FLUSH_THRESHOLD);
         const F4 k = f4_set (core.tilt_coefficient);
         const F4 one_minus_k = f4_set (1.0f - core.tilt_coefficient);
@@ -555,8 +567,10 @@ namespace
         bool silent_delta; // delta while unmask is off: silence, no ramp
     };
 
-    void final_mix (const MixSwitches& m, const RunParameters& run, const float* dry, const float* w, const float* u, float* y, uint32_t n)
+    template <uint32_t N>
+    void final_mix (const MixSwitches& m, const RunParameters& run, const float* dry, const float* w, const float* u, float* y, uint32_t n_given)
     {
+        const uint32_t n = N != 0 ? N : n_given; // fixed at compile time for whole runs
         // four samples at a time, the same steps per lane as the one-by-one loop below
         const F4 one = f4_set (1.0f);
         const F4 zero = f4_set (0.0f);
@@ -601,8 +615,10 @@ namespace
     }
 
     /** Rings of the unmask stage for one channel: returns the values of 1024 steps ago, stores this run's. */
-    void exchange_rings (float* dry_ring, float* wet_ring, float* output_ring, const float* x, const float* o, float* dry, float* w, float* u, uint32_t n)
+    template <uint32_t N>
+    void exchange_rings (float* dry_ring, float* wet_ring, float* output_ring, const float* x, const float* o, float* dry, float* w, float* u, uint32_t n_given)
     {
+        const uint32_t n = N != 0 ? N : n_given; // fixed at compile time for whole runs
         uint32_t k = 0;
         for (; k + 4 <= n; k += 4)
         {
@@ -622,6 +638,82 @@ namespace
             dry_ring[k] = x[k];
             wet_ring[k] = o[k];
         }
+    }
+
+    /** Every stage of a run of n samples after its parameters are known. */
+    template <uint32_t N>
+    void run_stages (ReverbEngine& engine, const float* x_left, const float* x_right, float* y_left, float* y_right, const RunParameters& run, uint32_t n_given)
+    {
+        const uint32_t n = N != 0 ? N : n_given; // fixed at compile time for whole runs
+        ReverbCore& core = engine.core;
+        UnmaskStage& stage = engine.unmask_stage;
+
+        float early_left[MAX_RUN], early_right[MAX_RUN], diffused_left[MAX_RUN], diffused_right[MAX_RUN];
+        process_input_stages<N> (core, 0, x_left, run, early_left, diffused_left, n);
+        process_input_stages<N> (core, 1, x_right, run, early_right, diffused_right, n);
+
+        LateSums late;
+        process_network<N> (core, diffused_left, diffused_right, late, n);
+
+        const ModeProfile& profile = core.profile;
+        float wet[2 * MAX_RUN];
+        for (uint32_t k = 0; k < n; ++k)
+        {
+            wet[2 * k] = profile.early_level * early_left[k] + profile.late_level * late.left[k];
+            wet[2 * k + 1] = profile.early_level * early_right[k] + profile.late_level * late.right[k];
+        }
+        float filtered[2 * MAX_RUN];
+        process_tone<N> (core, wet, filtered, n);
+
+        float o_left[MAX_RUN], o_right[MAX_RUN];
+        for (uint32_t k = 0; k < n; ++k)
+        {
+            const float f_left = filtered[2 * k];
+            const float f_right = filtered[2 * k + 1];
+            const float mid = (f_left + f_right) * 0.5f;
+            const float side = (f_left - f_right) * 0.5f * run.width[k];
+            o_left[k] = mid + side;
+            o_right[k] = mid - side;
+        }
+
+        // History rings: the values of 1024 steps ago out, this run's in.
+        const uint32_t r = stage.ring_index;
+        float dry_left[MAX_RUN], w_left[MAX_RUN], u_left[MAX_RUN], dry_right[MAX_RUN], w_right[MAX_RUN], u_right[MAX_RUN];
+        exchange_rings<N> (stage.dry_ring_left + r, stage.wet_ring_left + r, stage.output_ring_left + r, x_left, o_left, dry_left, w_left, u_left, n);
+        exchange_rings<N> (stage.dry_ring_right + r, stage.wet_ring_right + r, stage.output_ring_right + r, x_right, o_right, dry_right, w_right, u_right, n);
+        stage.ring_index = (r + n) & (FRAME_SIZE - 1);
+        stage.hop_counter += n;
+        if (stage.hop_counter == HOP_SIZE)
+        {
+            stage.hop_counter = 0;
+            // the smoothed unmask values, but the switch as set, not ramped
+            ReverbParams hop_params = engine.current;
+            hop_params.enabled = engine.target.enabled;
+            process_unmask_frame (stage, hop_params, engine.analysis);
+        }
+
+        MixSwitches m;
+        m.unmask_off = engine.target.enabled < 0.5f;
+        m.silent_delta = engine.target.delta >= 0.5f && engine.target.bypass < 0.5f && m.unmask_off;
+        final_mix<N> (m, run, dry_left, w_left, u_left, y_left, n);
+        final_mix<N> (m, run, dry_right, w_right, u_right, y_right, n);
+
+        // Flushed like the other recursive state: in long silence a decaying peak
+        // would otherwise stop on a denormal number (x peak_decay rounds back to
+        // itself there) and stay on it. No value here is NaN or a negative zero,
+        // so the comparisons are fmax.
+        AnalysisSnapshot& a = engine.analysis;
+        const auto larger = [] (float p, float q)
+        { return p > q ? p : q; };
+        float input_peak = a.input_peak;
+        float output_peak = a.output_peak;
+        for (uint32_t k = 0; k < n; ++k)
+        {
+            input_peak = flush_denormal (larger (larger (input_peak * engine.peak_decay, std::fabs (x_left[k])), std::fabs (x_right[k])));
+            output_peak = flush_denormal (larger (larger (output_peak * engine.peak_decay, std::fabs (y_left[k])), std::fabs (y_right[k])));
+        }
+        a.input_peak = input_peak;
+        a.output_peak = output_peak;
     }
 
     /** At most max_n samples from the engine's current step; returns how many it took. */
@@ -658,72 +750,10 @@ namespace
             record_parameters (engine, run, k);
         }
 
-        float early_left[MAX_RUN], early_right[MAX_RUN], diffused_left[MAX_RUN], diffused_right[MAX_RUN];
-        process_input_stages (core, 0, x_left, run, early_left, diffused_left, n);
-        process_input_stages (core, 1, x_right, run, early_right, diffused_right, n);
-
-        LateSums late;
-        process_network (core, diffused_left, diffused_right, late, n);
-
-        const ModeProfile& profile = core.profile;
-        float wet[2 * MAX_RUN];
-        for (uint32_t k = 0; k < n; ++k)
-        {
-            wet[2 * k] = profile.early_level * early_left[k] + profile.late_level * late.left[k];
-            wet[2 * k + 1] = profile.early_level * early_right[k] + profile.late_level * late.right[k];
-        }
-        float filtered[2 * MAX_RUN];
-        process_tone (core, wet, filtered, n);
-
-        float o_left[MAX_RUN], o_right[MAX_RUN];
-        for (uint32_t k = 0; k < n; ++k)
-        {
-            const float f_left = filtered[2 * k];
-            const float f_right = filtered[2 * k + 1];
-            const float mid = (f_left + f_right) * 0.5f;
-            const float side = (f_left - f_right) * 0.5f * run.width[k];
-            o_left[k] = mid + side;
-            o_right[k] = mid - side;
-        }
-
-        // History rings: the values of 1024 steps ago out, this run's in.
-        const uint32_t r = stage.ring_index;
-        float dry_left[MAX_RUN], w_left[MAX_RUN], u_left[MAX_RUN], dry_right[MAX_RUN], w_right[MAX_RUN], u_right[MAX_RUN];
-        exchange_rings (stage.dry_ring_left + r, stage.wet_ring_left + r, stage.output_ring_left + r, x_left, o_left, dry_left, w_left, u_left, n);
-        exchange_rings (stage.dry_ring_right + r, stage.wet_ring_right + r, stage.output_ring_right + r, x_right, o_right, dry_right, w_right, u_right, n);
-        stage.ring_index = (r + n) & (FRAME_SIZE - 1);
-        stage.hop_counter += n;
-        if (stage.hop_counter == HOP_SIZE)
-        {
-            stage.hop_counter = 0;
-            // the smoothed unmask values, but the switch as set, not ramped
-            ReverbParams hop_params = engine.current;
-            hop_params.enabled = engine.target.enabled;
-            process_unmask_frame (stage, hop_params, engine.analysis);
-        }
-
-        MixSwitches m;
-        m.unmask_off = engine.target.enabled < 0.5f;
-        m.silent_delta = engine.target.delta >= 0.5f && engine.target.bypass < 0.5f && m.unmask_off;
-        final_mix (m, run, dry_left, w_left, u_left, y_left, n);
-        final_mix (m, run, dry_right, w_right, u_right, y_right, n);
-
-        // Flushed like the other recursive state: in long silence a decaying peak
-        // would otherwise stop on a denormal number (x peak_decay rounds back to
-        // itself there) and stay on it. No value here is NaN or a negative zero,
-        // so the comparisons are fmax.
-        AnalysisSnapshot& a = engine.analysis;
-        const auto larger = [] (float p, float q)
-        { return p > q ? p : q; };
-        float input_peak = a.input_peak;
-        float output_peak = a.output_peak;
-        for (uint32_t k = 0; k < n; ++k)
-        {
-            input_peak = flush_denormal (larger (larger (input_peak * engine.peak_decay, std::fabs (x_left[k])), std::fabs (x_right[k])));
-            output_peak = flush_denormal (larger (larger (output_peak * engine.peak_decay, std::fabs (y_left[k])), std::fabs (y_right[k])));
-        }
-        a.input_peak = input_peak;
-        a.output_peak = output_peak;
+        if (n == MAX_RUN)
+            run_stages<MAX_RUN> (engine, x_left, x_right, y_left, y_right, run, n);
+        else
+            run_stages<0> (engine, x_left, x_right, y_left, y_right, run, n);
         return n;
     }
 } // namespace
