@@ -361,7 +361,7 @@ namespace
     /** The unnormalised 16-point Walsh-Hadamard transform of four vectors of
         four lines (lines 4q .. 4q + 3 in vector q), in the order of the
         scalar form: spans 1, 2, 4, 8, each butterfly (a, b) -> (a + b, a - b). */
-    void hadamard_16 (F4 (&x)[4])
+    VESPERIN_FORCE_INLINE void hadamard_16 (F4 (&x)[4])
     {
         const F4 alternate = f4_set (1.0f, -1.0f, 1.0f, -1.0f); // negation is exact
         const F4 halves = f4_set (1.0f, 1.0f, -1.0f, -1.0f);

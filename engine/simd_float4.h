@@ -15,6 +15,15 @@
 #include <cstring>
 #endif
 
+// For the small helpers of the inner loops that the compiler would otherwise call.
+#if defined(__GNUC__) || defined(__clang__)
+#define VESPERIN_FORCE_INLINE inline __attribute__ ((always_inline))
+#elif defined(_MSC_VER)
+#define VESPERIN_FORCE_INLINE __forceinline
+#else
+#define VESPERIN_FORCE_INLINE inline
+#endif
+
 namespace vesperin_engine
 {
 #if VESPERIN_SSE2
