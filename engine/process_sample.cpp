@@ -358,28 +358,35 @@ namespace
         f4_store (core.lfo_cos + 4, c1);
     }
 
-    /** The unnormalised 16-point Walsh-Hadamard transform of four vectors of
-        four lines (lines 4q .. 4q + 3 in vector q), in the order of the
-        scalar form: spans 1, 2, 4, 8, each butterfly (a, b) -> (a + b, a - b). */
+    /** The unnormalised 16-point Walsh-Hadamard transform, in the order of
+        the scalar form: spans 1, 2, 4, 8, each butterfly (a, b) -> (a + b, a - b).
+        In: vector j holds lines j, j + 4, j + 8, j + 12, so spans 1 and 2 pair
+        whole vectors; a transpose then gives vector q = lines 4q .. 4q + 3,
+        where spans 4 and 8 pair whole vectors too. Out: that second layout. */
     VESPERIN_FORCE_INLINE void hadamard_16 (F4 (&x)[4])
     {
-        const F4 alternate = f4_set (1.0f, -1.0f, 1.0f, -1.0f); // negation is exact
-        const F4 halves = f4_set (1.0f, 1.0f, -1.0f, -1.0f);
-        for (auto& v : x)
-            v = f4_even_lanes (v) + f4_odd_lanes (v) * alternate;
-        for (auto& v : x)
-            v = f4_low_halves (v, v) + f4_high_halves (v, v) * halves;
-        for (uint32_t q = 0; q < 4; q += 2)
+        for (uint32_t span = 1; span <= 2; span *= 2)
         {
-            const F4 a = x[q], b = x[q + 1];
-            x[q] = a + b;
-            x[q + 1] = a - b;
+            for (uint32_t j = 0; j < 4; ++j)
+            {
+                if ((j & span) != 0)
+                    continue;
+                const F4 a = x[j], b = x[j + span];
+                x[j] = a + b;
+                x[j + span] = a - b;
+            }
         }
-        for (uint32_t q = 0; q < 2; ++q)
+        f4_transpose (x[0], x[1], x[2], x[3]);
+        for (uint32_t span = 1; span <= 2; span *= 2)
         {
-            const F4 a = x[q], b = x[q + 2];
-            x[q] = a + b;
-            x[q + 2] = a - b;
+            for (uint32_t q = 0; q < 4; ++q)
+            {
+                if ((q & span) != 0)
+                    continue;
+                const F4 a = x[q], b = x[q + span];
+                x[q] = a + b;
+                x[q + span] = a - b;
+            }
         }
     }
 
@@ -401,19 +408,19 @@ namespace
                 reads[i][k] = 0.0f;
         }
 
-        // sample-major copies: by_sample[k][4q .. 4q + 3] = lines 4q .. 4q + 3 at sample k
+        // sample-major copies: by_sample[k][4j .. 4j + 3] = lines j, j + 4, j + 8, j + 12 at sample k
         float by_sample[MAX_RUN][NUM_LINES];
         for (uint32_t g = 0; g < groups; ++g)
         {
-            for (uint32_t q = 0; q < 4; ++q)
+            for (uint32_t j = 0; j < 4; ++j)
             {
-                F4 a = f4_load (reads[4 * q] + 4 * g), b = f4_load (reads[4 * q + 1] + 4 * g);
-                F4 c = f4_load (reads[4 * q + 2] + 4 * g), d = f4_load (reads[4 * q + 3] + 4 * g);
+                F4 a = f4_load (reads[j] + 4 * g), b = f4_load (reads[j + 4] + 4 * g);
+                F4 c = f4_load (reads[j + 8] + 4 * g), d = f4_load (reads[j + 12] + 4 * g);
                 f4_transpose (a, b, c, d);
-                f4_store (by_sample[4 * g] + 4 * q, a);
-                f4_store (by_sample[4 * g + 1] + 4 * q, b);
-                f4_store (by_sample[4 * g + 2] + 4 * q, c);
-                f4_store (by_sample[4 * g + 3] + 4 * q, d);
+                f4_store (by_sample[4 * g] + 4 * j, a);
+                f4_store (by_sample[4 * g + 1] + 4 * j, b);
+                f4_store (by_sample[4 * g + 2] + 4 * j, c);
+                f4_store (by_sample[4 * g + 3] + 4 * j, d);
             }
         }
 
@@ -433,19 +440,23 @@ namespace
             }
         }
 
-        // Per sample, the 16 lines side by side: damping, decay, rotation, mix, input.
-        F4 lowpass[4], gain_low[4], gain_high[4], rotation_cos[4], rotation_sin[4];
-        for (uint32_t q = 0; q < 4; ++q)
+        // Per sample, the 16 lines side by side (vector j: lines j, j + 4, j + 8,
+        // j + 12): damping, decay, rotation, mix, input.
+        const auto gather = [] (const float* v, uint32_t j)
+        { return f4_set (v[j], v[j + 4], v[j + 8], v[j + 12]); };
+        F4 lowpass[4], gain_low[4], gain_high[4];
+        for (uint32_t j = 0; j < 4; ++j)
         {
-            lowpass[q] = f4_load (core.line_lowpass + 4 * q);
-            gain_low[q] = f4_load (core.line_gain_low + 4 * q);
-            gain_high[q] = f4_load (core.line_gain_high + 4 * q);
-            // pair k = 2q, 2q + 1: r_2k = c o_2k + (-s) o_2k+1, r_2k+1 = c o_2k+1 + s o_2k
-            const float* c = core.rotation_cos + 2 * q;
-            const float* s = core.rotation_sin + 2 * q;
-            rotation_cos[q] = f4_set (c[0], c[0], c[1], c[1]);
-            rotation_sin[q] = f4_set (-s[0], s[0], -s[1], s[1]);
+            lowpass[j] = gather (core.line_lowpass, j);
+            gain_low[j] = gather (core.line_gain_low, j);
+            gain_high[j] = gather (core.line_gain_high, j);
         }
+        // Pair k rotates lines 2k and 2k + 1: vectors 0 and 1 hold the even pairs
+        // in lanes 0 .. 3, vectors 2 and 3 the odd ones.
+        const float* rc = core.rotation_cos;
+        const float* rs = core.rotation_sin;
+        const F4 cos_even = f4_set (rc[0], rc[2], rc[4], rc[6]), sin_even = f4_set (rs[0], rs[2], rs[4], rs[6]);
+        const F4 cos_odd = f4_set (rc[1], rc[3], rc[5], rc[7]), sin_odd = f4_set (rs[1], rs[3], rs[5], rs[7]);
         const F4 damping = f4_set (core.damping_coefficient);
         const F4 undamped = f4_set (1.0f - core.damping_coefficient);
         const F4 quarter = f4_set (0.25f);
@@ -455,14 +466,18 @@ namespace
         float written[MAX_RUN][NUM_LINES]; // sample-major, like by_sample
         for (uint32_t k = 0; k < n; ++k)
         {
-            F4 mixed[4];
-            for (uint32_t q = 0; q < 4; ++q)
+            F4 o[4];
+            for (uint32_t j = 0; j < 4; ++j)
             {
-                const F4 v = f4_load (by_sample[k] + 4 * q);
-                lowpass[q] = f4_flush (damping * lowpass[q] + undamped * v, threshold);
-                const F4 o = gain_low[q] * lowpass[q] + gain_high[q] * (v - lowpass[q]);
-                mixed[q] = rotation_cos[q] * o + rotation_sin[q] * f4_swap_pairs (o);
+                const F4 v = f4_load (by_sample[k] + 4 * j);
+                lowpass[j] = f4_flush (damping * lowpass[j] + undamped * v, threshold);
+                o[j] = gain_low[j] * lowpass[j] + gain_high[j] * (v - lowpass[j]);
             }
+            // r_2k = c o_2k - s o_2k+1, r_2k+1 = s o_2k + c o_2k+1
+            F4 mixed[4] = { cos_even * o[0] - sin_even * o[1],
+                            sin_even * o[0] + cos_even * o[1],
+                            cos_odd * o[2] - sin_odd * o[3],
+                            sin_odd * o[2] + cos_odd * o[3] };
             hadamard_16 (mixed);
 
             // dL enters negated when bit 2 of the line index is set, dR when bit 3 is
@@ -472,8 +487,13 @@ namespace
             for (uint32_t q = 0; q < 4; ++q)
                 f4_store (written[k] + 4 * q, f4_flush (quarter * mixed[q] + f4_set (input_scale * inputs[q]), threshold));
         }
-        for (uint32_t q = 0; q < 4; ++q)
-            f4_store (core.line_lowpass + 4 * q, lowpass[q]);
+        for (uint32_t j = 0; j < 4; ++j)
+        {
+            float lanes[4];
+            f4_store (lanes, lowpass[j]);
+            for (uint32_t lane = 0; lane < 4; ++lane)
+                core.line_lowpass[j + 4 * lane] = lanes[lane];
+        }
         for (uint32_t k = n; k < 4 * groups; ++k)
             for (uint32_t i = 0; i < NUM_LINES; ++i)
                 written[k][i] = 0.0f;
