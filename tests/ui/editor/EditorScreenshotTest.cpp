@@ -9,38 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 namespace
 {
 using namespace editor::test;
 
-juce::Colour dominantColour (const juce::Image& image, juce::Rectangle<int> area)
-{
-    std::map<juce::uint32, int> counts;
-    area = area.getIntersection (image.getBounds());
-
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            ++counts[image.getPixelAt (x, y).getARGB()];
-
-    juce::uint32 best = 0;
-    int bestCount = -1;
-
-    for (const auto& [argb, count] : counts)
-        if (count > bestCount)
-            best = argb, bestCount = count;
-
-    return juce::Colour (best);
-}
-
-void savePng (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-}
+using gui::test::dominantColour;
+using gui::test::savePng;
 
 TEST (EditorScreenshots, EachThemeAtEachListedSize)
 {
@@ -73,7 +47,7 @@ TEST (EditorScreenshots, EachThemeAtEachListedSize)
             ASSERT_EQ (image.getHeight(), size.height);
 
             const auto name = juce::String (themeNames[theme]) + "-" + juce::String (size.width) + "x" + juce::String (size.height) + ".png";
-            savePng (image, artefactFolder().getChildFile (name));
+            EXPECT_TRUE (savePng (image, artefactFolder().getChildFile (name)));
 
             // The strip between header and left column shows the background.
             const twk::ScopedTheme scoped (theme);

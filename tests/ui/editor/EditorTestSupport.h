@@ -3,19 +3,14 @@
 #include "VesperinEditor.h"
 #include "VesperinProcessor.h"
 
+#include "GuiTestSupport.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
 #include <functional>
 #include <memory>
-
-namespace juce
-{
-// The message loop's single step. The plug-in is built without modal loops,
-// so runDispatchLoopUntil is not there; the tests drive the loop with this.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 /** The editor's private parts, for the tests (the editor befriends it). */
 struct VesperinEditorTestAccess
@@ -70,44 +65,15 @@ namespace editor::test
 {
 using Access = VesperinEditorTestAccess;
 
-/** Runs the message loop for a while, so posted clicks and async updates land. */
-inline void pumpMessages (int milliseconds = 30)
-{
-    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
+using gui::test::artefactFolder;
+using gui::test::pumpMessages;
+using gui::test::showOnDesktop;
 
-    do
-    {
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    } while (juce::Time::getMillisecondCounter() < end);
-}
-
-/** Runs the message loop until the condition holds or the time is up. */
+/** Runs the message loop until the condition holds or the time is up. The
+    editor's window is given longer to settle than the kit's widgets. */
 inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 3000)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-
-        pumpMessages (10);
-    }
-
-    return true;
-}
-
-/** Folder for screenshots a person can look at; created on demand. */
-inline juce::File artefactFolder()
-{
-#ifdef VESPERIN_EDITOR_ARTEFACT_DIR
-    juce::File folder (VESPERIN_EDITOR_ARTEFACT_DIR);
-#else
-    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("vesperin-editor-artefacts");
-#endif
-    folder.createDirectory();
-    return folder;
+    return gui::test::pumpUntil (condition, timeoutMs);
 }
 
 /** Sets a parameter as the host would, so the attachments follow at once. */
@@ -141,8 +107,7 @@ struct EditorFixture
         if (onDesktop)
         {
             editor->setTopLeftPosition (20, 20);
-            editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-            editor->setVisible (true);
+            showOnDesktop (*editor);
             pumpUntil ([this]
                        { return editor->isShowing(); });
         }

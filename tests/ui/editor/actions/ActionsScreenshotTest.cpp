@@ -14,15 +14,6 @@ namespace
 {
 using namespace editor::actions::test;
 
-void savePng (const juce::Image& image, const juce::String& name)
-{
-    const auto file = artefactFolder().getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-}
-
 using ActionsScreenshots = ActionsTest;
 
 TEST_F (ActionsScreenshots, DialogsAndPaletteInEachTheme)
@@ -83,7 +74,7 @@ TEST_F (ActionsScreenshots, DialogsAndPaletteInEachTheme)
                 ASSERT_TRUE (dialog.isVisible());
 
             const auto image = editor().createComponentSnapshot (editor().getLocalBounds());
-            savePng (image, name);
+            EXPECT_TRUE (gui::test::saveArtefact (image, name));
 
             // The panel's left margin shows the panel colour; the corner
             // shows the dimmed window.
@@ -126,7 +117,7 @@ TEST_F (ActionsScreenshots, DialogsAndPaletteInEachTheme)
             pumpMessages (60);
 
             const auto image = window->createComponentSnapshot (window->getLocalBounds());
-            savePng (image, name);
+            EXPECT_TRUE (gui::test::saveArtefact (image, name));
 
             const twk::ScopedTheme scoped (theme);
             EXPECT_EQ (image.getPixelAt (image.getWidth() / 2, image.getHeight() - 2), twk::themeColour (twk::ColourRole::field));

@@ -198,15 +198,7 @@ inline bool waitForFocus (juce::Component& component)
                       1000);
 }
 
-/** Gives a component the keyboard focus, waiting for its window to accept it. */
-inline bool focus (juce::Component& component)
-{
-    return pumpUntil ([&]
-                      {
-                          component.grabKeyboardFocus();
-                          return component.hasKeyboardFocus (false); },
-                      2000);
-}
+using gui::test::focus;
 
 /** An editor on the screen with a fresh preset folder. The editor is made
     after the folder is in place, so its preset box starts from that folder. */

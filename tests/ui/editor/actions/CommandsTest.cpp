@@ -230,8 +230,7 @@ TEST_F (EditorCommands, ThePaletteGivesTheFocusBackToWhereItWasInsideTheEditor)
     // Nothing inside the editor had the focus: the title button gets it.
     juce::TextButton elsewhere ("Elsewhere");
     elsewhere.setBounds (0, 0, 80, 30);
-    elsewhere.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    elsewhere.setVisible (true);
+    showOnDesktop (elsewhere);
     ASSERT_TRUE (focus (elsewhere));
 
     Access::showCommands (editor());
@@ -318,8 +317,7 @@ TEST_F (EditorCommands, CtrlKIsNotTakenWhileAnOverlayIsOpenOrATextFieldHasTheFoc
     // Any other text editor, even outside the editor.
     juce::TextEditor field;
     field.setBounds (0, 0, 120, 30);
-    field.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    field.setVisible (true);
+    showOnDesktop (field);
     ASSERT_TRUE (focus (field));
     EXPECT_FALSE (editor().keyPressed (ctrlK));
     EXPECT_FALSE (palette().isVisible());
