@@ -2,11 +2,13 @@
 
 // What every UI test program needs around JUCE's message loop and the
 // (virtual) screen: driving the loop, putting a component on the desktop,
-// giving it the focus, and writing pictures for a person to look at.
+// giving it the focus, the preset folder the processors use, and writing
+// pictures for a person to look at.
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -63,6 +65,19 @@ inline bool focus (juce::Component& component, int timeoutMs = 2000)
                           component.grabKeyboardFocus();
                           return component.hasKeyboardFocus (false); },
                       timeoutMs);
+}
+
+/** The environment variable that moves the processors' user preset folder. */
+constexpr const char* presetFolderVariable = "VESPERIN_PRESET_DIR";
+
+/** Points the processors made from here on at this user preset folder. */
+inline void pointPresetFolder (const juce::String& path)
+{
+#if defined(_WIN32)
+    _putenv_s (presetFolderVariable, path.toRawUTF8());
+#else
+    setenv (presetFolderVariable, path.toRawUTF8(), 1);
+#endif
 }
 
 /** Folder for rendered images a person can look at (each test program has

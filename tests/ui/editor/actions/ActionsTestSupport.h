@@ -32,7 +32,7 @@ class ScopedPresetFolder
 {
 public:
     ScopedPresetFolder()
-        : previous (juce::SystemStats::getEnvironmentVariable ("VESPERIN_PRESET_DIR", {}))
+        : previous (juce::SystemStats::getEnvironmentVariable (gui::test::presetFolderVariable, {}))
     {
         folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vesperin-editor-actions-presets", "");
         folder.createDirectory();
@@ -47,10 +47,7 @@ public:
 
     /** Points the processor at another place (for instance one that cannot
         be created). */
-    static void point (const juce::String& path)
-    {
-        setenv ("VESPERIN_PRESET_DIR", path.toRawUTF8(), 1);
-    }
+    static void point (const juce::String& path) { gui::test::pointPresetFolder (path); }
 
     juce::Array<juce::File> files() const
     {
