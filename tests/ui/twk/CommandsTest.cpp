@@ -13,21 +13,14 @@ using twk::test::pumpMessages;
 
 const char* const labels[] = { "Midnight theme", "Porcelain THEME", "High Contrast Theme", "Reduced motion", "Edit decay", "Preset: Theme park", "About Vesperin" };
 
-class CommandsTest : public ::testing::Test
+class CommandsTest : public ::testing::Test, protected twk::test::OverlayStage
 {
 protected:
     CommandsTest()
+        : OverlayStage (800, 560)
     {
-        window.addAndMakeVisible (canvas);
-        canvas.setBounds (window.getLocalBounds());
-        canvas.addAndMakeVisible (outside);
-        outside.setBounds (10, 10, 100, 30);
-        canvas.addAndMakeVisible (opener);
-        opener.setBounds (120, 10, 100, 30);
-        canvas.addChildComponent (commands);
-        commands.setBounds (canvas.getLocalBounds());
-        canvas.addChildComponent (dialog);
-        dialog.setBounds (canvas.getLocalBounds());
+        addOverlay (commands);
+        addOverlay (dialog);
         window.focus (opener);
     }
 
@@ -58,23 +51,12 @@ protected:
         return rows;
     }
 
-    void pressKey (const juce::KeyPress& key)
-    {
-        window.getPeer()->handleKeyPress (key);
-        pumpMessages();
-    }
-
     void type (const juce::String& text)
     {
         for (auto c : text)
             pressKey (juce::KeyPress (0, {}, c));
     }
 
-    juce::ScopedJuceInitialiser_GUI gui;
-    twk::test::TestWindow window { 800, 560 };
-    juce::Component canvas;
-    juce::TextButton outside { "Outside" };
-    juce::TextButton opener { "Opener" };
     twk::Commands commands;
     twk::Dialog dialog;
     std::vector<juce::String> ran;

@@ -11,19 +11,13 @@ using twk::test::pumpUntil;
 
 // The editor's arrangement: the dialog is a hidden child of the canvas with
 // its whole area, next to the canvas's own controls.
-class DialogTest : public ::testing::Test
+class DialogTest : public ::testing::Test, protected twk::test::OverlayStage
 {
 protected:
     DialogTest()
+        : OverlayStage (800, 500)
     {
-        window.addAndMakeVisible (canvas);
-        canvas.setBounds (window.getLocalBounds());
-        canvas.addAndMakeVisible (outside);
-        outside.setBounds (10, 10, 100, 30);
-        canvas.addAndMakeVisible (opener);
-        opener.setBounds (120, 10, 100, 30);
-        canvas.addChildComponent (dialog);
-        dialog.setBounds (canvas.getLocalBounds());
+        addOverlay (dialog);
         window.focus (opener);
     }
 
@@ -32,17 +26,6 @@ protected:
     void showPlain() { dialog.show ("About", "Some words.", &opener, {}, {}, false); }
     void showWithField() { dialog.show ("Save your space", "Name it.", &opener, "Save preset", "My space", true); }
 
-    void pressKey (const juce::KeyPress& key)
-    {
-        window.getPeer()->handleKeyPress (key);
-        pumpMessages();
-    }
-
-    juce::ScopedJuceInitialiser_GUI gui;
-    twk::test::TestWindow window { 800, 500 };
-    juce::Component canvas;
-    juce::TextButton outside { "Outside" };
-    juce::TextButton opener { "Opener" };
     twk::Dialog dialog;
 };
 

@@ -40,6 +40,43 @@ public:
     bool focus (juce::Component& child) { return gui::test::focus (child); }
 };
 
+/** The editor's arrangement for an overlay (dialog, palette): a canvas filling
+    a window, with a button outside the overlay and the button that opens it
+    (which has the focus once the overlays are added). Overlays are hidden
+    children of the canvas with its whole area. */
+struct OverlayStage
+{
+    OverlayStage (int width, int height)
+        : window (width, height)
+    {
+        window.addAndMakeVisible (canvas);
+        canvas.setBounds (window.getLocalBounds());
+        canvas.addAndMakeVisible (outside);
+        outside.setBounds (10, 10, 100, 30);
+        canvas.addAndMakeVisible (opener);
+        opener.setBounds (120, 10, 100, 30);
+    }
+
+    void addOverlay (juce::Component& overlay)
+    {
+        canvas.addChildComponent (overlay);
+        overlay.setBounds (canvas.getLocalBounds());
+    }
+
+    /** A key press through the window's peer, as a keystroke would arrive. */
+    void pressKey (const juce::KeyPress& key)
+    {
+        window.getPeer()->handleKeyPress (key);
+        pumpMessages();
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    TestWindow window;
+    juce::Component canvas;
+    juce::TextButton outside { "Outside" };
+    juce::TextButton opener { "Opener" };
+};
+
 /** Largest difference of any channel between two colours. */
 inline int colourDistance (juce::Colour a, juce::Colour b)
 {
