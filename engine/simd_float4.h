@@ -89,6 +89,8 @@ inline void f4_transpose (F4& a, F4& b, F4& c, F4& d) { _MM_TRANSPOSE4_PS (a.v, 
 /** Two floats into lanes 0 and 1, zeros above. */
 inline F4 f4_load2 (const float* p) { return { _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (p))) }; }
 inline void f4_store2 (float* p, F4 a) { _mm_store_sd (reinterpret_cast<double*> (p), _mm_castps_pd (a.v)); }
+/** (3, 2, 1, 0) */
+inline F4 f4_reverse (F4 a) { return { _mm_shuffle_ps (a.v, a.v, _MM_SHUFFLE (0, 1, 2, 3)) }; }
 #else
 struct F4
 {
@@ -160,5 +162,6 @@ inline void f4_store2 (float* p, F4 a)
     p[0] = a.v[0];
     p[1] = a.v[1];
 }
+inline F4 f4_reverse (F4 a) { return { { a.v[3], a.v[2], a.v[1], a.v[0] } }; }
 #endif
 } // namespace vesperin_engine

@@ -1,6 +1,10 @@
-// The optimised signal path against the plain per-sample one: every output
-// sample and every analysis value must agree bit for bit (zeros may differ in
-// sign), whatever the signal, the parameters, the block sizes and the rate.
+// The optimised signal path against the plain per-sample one, whatever the
+// signal, the parameters, the block sizes and the rate. The optimised unmask
+// hop packs two real frames into each complex transform, so where the hop's
+// resynthesis is heard the outputs agree within 1e-6 of full scale (scaled up
+// for signals beyond full scale) and the analysis spectra within 0.01 dB. The
+// reverb network is unchanged: with the unmask switched off the outputs, and
+// everywhere the network's state, agree bit for bit (zeros may differ in sign).
 #include "engine_test_support.h"
 
 #include <functional>
@@ -28,6 +32,47 @@ long first_difference (const float* a, const float* b, size_t n)
     return -1;
 }
 
+constexpr float OUTPUT_TOLERANCE = 1e-6f; // of full scale
+constexpr float ANALYSIS_TOLERANCE_DB = 0.01f;
+// Within 10 dB of the -100 dB display floor a bin can hold only the rounding
+// noise of a channel some 100 dB louder; either path's rounding moves it by a
+// few hundredths of a dB there.
+constexpr float FLOOR_REGION_DB = -90.0f;
+constexpr float FLOOR_TOLERANCE_DB = 0.05f;
+
+/** Index of the first display value further off than its tolerance, or -1. */
+long first_distant_db (const float* a, const float* b, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+    {
+        const float tolerance = b[i] < FLOOR_REGION_DB ? FLOOR_TOLERANCE_DB : ANALYSIS_TOLERANCE_DB;
+        if (! same_value (a[i], b[i]) && ! (std::fabs (a[i] - b[i]) <= tolerance))
+            return static_cast<long> (i);
+    }
+    return -1;
+}
+
+/** Index of the first pair further apart than tolerance, or -1. Non-finite
+    values must match exactly. */
+long first_distant (const float* a, const float* b, size_t n, float tolerance)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (! same_value (a[i], b[i]) && ! (std::fabs (a[i] - b[i]) <= tolerance))
+            return static_cast<long> (i);
+    return -1;
+}
+
+/** Largest finite magnitude, at least 1 (full scale). */
+float full_scale_of (const std::vector<float>& a, const std::vector<float>& b)
+{
+    float peak = 1.0f;
+    for (const auto* v : { &a, &b })
+        for (float x : *v)
+            if (std::isfinite (x))
+                peak = std::max (peak, std::fabs (x));
+    return peak;
+}
+
 /** What one block gets: its parameters and its size. */
 struct BlockPlan
 {
@@ -51,6 +96,7 @@ struct Scenario
     Planner plan;
     Layout layout = Layout::stereo;
     uint64_t reset_at = UINT64_MAX; // reset both engines before the block that starts here or later
+    bool exact_output = false; // the unmask hop is never heard: outputs bit for bit
 };
 
 /** Runs the scenario through both paths and reports the first disagreement. */
@@ -65,6 +111,8 @@ void expect_agreement (const Scenario& s, double rate)
     std::vector<float> fast_left (total), fast_right (total), ref_left (total), ref_right (total);
     float fast_analysis[386], ref_analysis[386];
     bool was_reset = false;
+    const float scale = full_scale_of (s.left, s.right);
+    float max_output_deviation = 0.0f, max_analysis_deviation = 0.0f, max_floor_deviation = 0.0f;
 
     uint64_t start = 0;
     for (uint32_t block = 0; start < total; ++block)
@@ -85,16 +133,32 @@ void expect_agreement (const Scenario& s, double rate)
         reverb_engine_process (fast.get(), in_left, in_right, fast_left.data() + start, stereo_out ? fast_right.data() + start : nullptr, n, &plan.params);
         plain::process (reference.get(), in_left, in_right, ref_left.data() + start, stereo_out ? ref_right.data() + start : nullptr, n, &plan.params);
 
-        const long left_diff = first_difference (fast_left.data() + start, ref_left.data() + start, n);
+        // an input beyond full scale scales the rounding of the transforms with it
+        const float tolerance = s.exact_output ? 0.0f : OUTPUT_TOLERANCE * scale;
+        const long left_diff = first_distant (fast_left.data() + start, ref_left.data() + start, n, tolerance);
         ASSERT_EQ (left_diff, -1) << s.name << " at " << rate << " Hz: left sample " << start + static_cast<uint64_t> (left_diff)
                                   << " is " << fast_left[start + static_cast<uint64_t> (left_diff)] << ", plain path " << ref_left[start + static_cast<uint64_t> (left_diff)];
-        const long right_diff = first_difference (fast_right.data() + start, ref_right.data() + start, n);
-        ASSERT_EQ (right_diff, -1) << s.name << " at " << rate << " Hz: right sample " << start + static_cast<uint64_t> (right_diff);
+        const long right_diff = first_distant (fast_right.data() + start, ref_right.data() + start, n, tolerance);
+        ASSERT_EQ (right_diff, -1) << s.name << " at " << rate << " Hz: right sample " << start + static_cast<uint64_t> (right_diff)
+                                   << " is " << fast_right[start + static_cast<uint64_t> (right_diff)] << ", plain path " << ref_right[start + static_cast<uint64_t> (right_diff)];
+        for (size_t i = 0; i < n; ++i)
+        {
+            max_output_deviation = std::max (max_output_deviation, std::fabs (fast_left[start + i] - ref_left[start + i]) / scale);
+            max_output_deviation = std::max (max_output_deviation, std::fabs (fast_right[start + i] - ref_right[start + i]) / scale);
+        }
 
         reverb_engine_copy_analysis (fast.get(), fast_analysis);
         reverb_engine_copy_analysis (reference.get(), ref_analysis);
-        const long analysis_diff = first_difference (fast_analysis, ref_analysis, 386);
-        ASSERT_EQ (analysis_diff, -1) << s.name << " at " << rate << " Hz: analysis value " << analysis_diff << " after the block ending at sample " << start + n;
+        const long analysis_diff = first_distant_db (fast_analysis, ref_analysis, 384);
+        ASSERT_EQ (analysis_diff, -1) << s.name << " at " << rate << " Hz: analysis value " << analysis_diff << " after the block ending at sample " << start + n
+                                      << " is " << fast_analysis[std::max (analysis_diff, 0L)] << " dB, plain path " << ref_analysis[std::max (analysis_diff, 0L)];
+        for (size_t i = 0; i < 384; ++i)
+        {
+            float& largest = ref_analysis[i] < FLOOR_REGION_DB ? max_floor_deviation : max_analysis_deviation;
+            largest = std::max (largest, std::fabs (fast_analysis[i] - ref_analysis[i]));
+        }
+        EXPECT_EQ (fast_analysis[384], ref_analysis[384]) << s.name << ": input peak";
+        EXPECT_TRUE (first_distant (fast_analysis + 385, ref_analysis + 385, 1, tolerance) == -1) << s.name << ": output peak";
 
         start += n;
     }
@@ -102,9 +166,10 @@ void expect_agreement (const Scenario& s, double rate)
     // the smoothed parameters and the network state end up the same as well
     EXPECT_EQ (first_difference (&fast->current.mode, &reference->current.mode, 16), -1) << s.name;
     EXPECT_EQ (first_difference (fast->core.line_lowpass, reference->core.line_lowpass, NUM_LINES), -1) << s.name;
-    EXPECT_EQ (first_difference (fast->unmask_stage.reduction, reference->unmask_stage.reduction, NUM_BINS), -1) << s.name;
+    EXPECT_EQ (first_distant (fast->unmask_stage.reduction, reference->unmask_stage.reduction, NUM_BINS, ANALYSIS_TOLERANCE_DB), -1) << s.name;
     EXPECT_EQ (fast->core.fdn_counter, reference->core.fdn_counter) << s.name;
     EXPECT_EQ (fast->unmask_stage.ring_index, reference->unmask_stage.ring_index) << s.name;
+    std::printf ("%-26s %6.0f Hz: largest output deviation %.3g of full scale, largest analysis deviation %.3g dB (%.3g dB below -90 dB)\n", s.name.c_str(), rate, max_output_deviation, max_analysis_deviation, max_floor_deviation);
 }
 
 std::vector<float> impulses (size_t n, uint32_t seed)
@@ -205,6 +270,32 @@ std::vector<Scenario> scenarios (double rate)
         list.push_back (s);
     }
     {
+        // with the unmask switched off the hop still runs (the display), but its output is never heard
+        Scenario s { "unmask off", noise (n, 16, 0.5f), impulses (n, 17), nullptr };
+        s.exact_output = true;
+        s.plan = [] (uint32_t block, uint64_t)
+        {
+            ReverbParams p = defaults();
+            p.enabled = 0.0f;
+            p.mode = static_cast<float> (block / 20 % 6);
+            return BlockPlan { p, block % 3 == 0 ? 256u : 77u };
+        };
+        list.push_back (s);
+    }
+    {
+        // a sine in each channel, one quiet enough that its bins sit near the -100 dB floor
+        std::vector<float> left (n), right (n);
+        for (size_t i = 0; i < n; ++i)
+        {
+            left[i] = 0.7f * std::sin (0.05f * static_cast<float> (i));
+            right[i] = 0.00002f * std::sin (0.31f * static_cast<float> (i));
+        }
+        Scenario s { "sines, one near the floor", left, right, nullptr };
+        s.plan = [] (uint32_t, uint64_t)
+        { return BlockPlan { defaults(), 256 }; };
+        list.push_back (s);
+    }
+    {
         // a burst, then silence long enough for every recursive state to die away
         std::vector<float> left = noise (n, 11, 1.0f), right = noise (n, 12, 1.0f);
         for (size_t i = n / 10; i < n; ++i)
@@ -269,7 +360,7 @@ TEST (PathAgreement, FftMatchesThePlainFft)
     }
 }
 
-TEST (PathAgreement, UnmaskFrameMatchesAtEveryRingPosition)
+TEST (PathAgreement, UnmaskFrameAgreesAtEveryRingPosition)
 {
     // the frame starts wherever the ring index stands, also off the hop grid
     for (uint32_t r : { 0u, 1u, 300u, 767u, 1023u })
@@ -300,12 +391,17 @@ TEST (PathAgreement, UnmaskFrameMatchesAtEveryRingPosition)
             plain::process_unmask_frame (reference->unmask_stage, p, reference->analysis);
             const UnmaskStage& a = fast->unmask_stage;
             const UnmaskStage& b = reference->unmask_stage;
-            EXPECT_EQ (first_difference (a.output_ring_left, b.output_ring_left, FRAME_SIZE), -1) << r;
-            EXPECT_EQ (first_difference (a.output_ring_right, b.output_ring_right, FRAME_SIZE), -1) << r;
-            EXPECT_EQ (first_difference (a.applied_reduction, b.applied_reduction, NUM_BINS), -1) << r;
-            EXPECT_EQ (first_difference (a.dry_magnitude, b.dry_magnitude, NUM_BINS), -1) << r;
-            EXPECT_EQ (first_difference (a.wet_magnitude, b.wet_magnitude, NUM_BINS), -1) << r;
-            EXPECT_EQ (first_difference (&fast->analysis.dry_db[0], &reference->analysis.dry_db[0], 384), -1) << r;
+            EXPECT_EQ (first_distant (a.output_ring_left, b.output_ring_left, FRAME_SIZE, OUTPUT_TOLERANCE), -1) << r;
+            EXPECT_EQ (first_distant (a.output_ring_right, b.output_ring_right, FRAME_SIZE, OUTPUT_TOLERANCE), -1) << r;
+            EXPECT_EQ (first_distant (a.applied_reduction, b.applied_reduction, NUM_BINS, ANALYSIS_TOLERANCE_DB), -1) << r;
+            for (uint32_t k = 0; k < NUM_BINS; ++k) // magnitudes to 0.01 dB
+            {
+                const float ratio_db = 20.0f * std::log10 (std::max (a.dry_magnitude[k], 1e-5f) / std::max (b.dry_magnitude[k], 1e-5f));
+                const float wet_ratio_db = 20.0f * std::log10 (std::max (a.wet_magnitude[k], 1e-5f) / std::max (b.wet_magnitude[k], 1e-5f));
+                EXPECT_LE (std::fabs (ratio_db), ANALYSIS_TOLERANCE_DB) << r << " dry bin " << k;
+                EXPECT_LE (std::fabs (wet_ratio_db), ANALYSIS_TOLERANCE_DB) << r << " wet bin " << k;
+            }
+            EXPECT_EQ (first_distant (&fast->analysis.dry_db[0], &reference->analysis.dry_db[0], 384, ANALYSIS_TOLERANCE_DB), -1) << r;
             p.enabled = hop == 1 ? 0.0f : 1.0f;
         }
     }
