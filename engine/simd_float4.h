@@ -91,6 +91,20 @@ inline F4 f4_load2 (const float* p) { return { _mm_castpd_ps (_mm_load_sd (reint
 inline void f4_store2 (float* p, F4 a) { _mm_store_sd (reinterpret_cast<double*> (p), _mm_castps_pd (a.v)); }
 /** (3, 2, 1, 0) */
 inline F4 f4_reverse (F4 a) { return { _mm_shuffle_ps (a.v, a.v, _MM_SHUFFLE (0, 1, 2, 3)) }; }
+/** For positive normal x: the mantissa m in [1, 2) and the unbiased exponent e (as a float), x = m 2^e. */
+inline F4 f4_split_exponent (F4 x, F4& exponent)
+{
+    const __m128i bits = _mm_castps_si128 (x.v);
+    exponent = { _mm_cvtepi32_ps (_mm_sub_epi32 (_mm_srli_epi32 (bits, 23), _mm_set1_epi32 (127))) };
+    return { _mm_castsi128_ps (_mm_or_si128 (_mm_and_si128 (bits, _mm_set1_epi32 (0x007fffff)), _mm_set1_epi32 (0x3f800000))) };
+}
+/** Nearest whole number, ties to even (the default rounding mode). */
+inline F4 f4_round (F4 x) { return { _mm_cvtepi32_ps (_mm_cvtps_epi32 (x.v)) }; }
+/** 2^n for whole n in [-126, 127]. */
+inline F4 f4_power_of_two (F4 n)
+{
+    return { _mm_castsi128_ps (_mm_slli_epi32 (_mm_add_epi32 (_mm_cvtps_epi32 (n.v), _mm_set1_epi32 (127)), 23)) };
+}
 #else
 struct F4
 {
@@ -163,5 +177,29 @@ inline void f4_store2 (float* p, F4 a)
     p[1] = a.v[1];
 }
 inline F4 f4_reverse (F4 a) { return { { a.v[3], a.v[2], a.v[1], a.v[0] } }; }
+inline F4 f4_split_exponent (F4 x, F4& exponent)
+{
+    F4 m;
+    for (int i = 0; i < 4; ++i)
+    {
+        uint32_t bits;
+        std::memcpy (&bits, &x.v[i], sizeof (bits));
+        exponent.v[i] = static_cast<float> (static_cast<int32_t> (bits >> 23) - 127);
+        bits = (bits & 0x007fffffu) | 0x3f800000u;
+        std::memcpy (&m.v[i], &bits, sizeof (bits));
+    }
+    return m;
+}
+inline F4 f4_round (F4 x) { return { { std::nearbyint (x.v[0]), std::nearbyint (x.v[1]), std::nearbyint (x.v[2]), std::nearbyint (x.v[3]) } }; }
+inline F4 f4_power_of_two (F4 n)
+{
+    F4 r;
+    for (int i = 0; i < 4; ++i)
+    {
+        const uint32_t bits = static_cast<uint32_t> (static_cast<int32_t> (n.v[i]) + 127) << 23;
+        std::memcpy (&r.v[i], &bits, sizeof (bits));
+    }
+    return r;
+}
 #endif
 } // namespace vesperin_engine

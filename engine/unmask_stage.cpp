@@ -1,6 +1,7 @@
 // The spectral unmask stage: lowers the reverb in the bins the dry signal
 // occupies, resynthesises it by overlap-add, and writes the display spectra.
 #include "engine_internal.h"
+#include "log_exp4.h"
 #include "simd_float4.h"
 
 #include <cmath>
@@ -27,10 +28,18 @@ namespace
     /** fmax for numbers that are not NaN: the magnitudes and levels here never are. */
     float larger (float a, float b) { return a > b ? a : b; }
 
+    /** f4_log10 of one value, so every bin takes the same logarithm. */
+    float log10_of (float x)
+    {
+        float lanes[4];
+        f4_store (lanes, f4_log10 (f4_set (x)));
+        return lanes[0];
+    }
+
     /** unmask_target with the unmask scale worked out once per hop. */
     float target_db (float d, float w, float unmask_scale, float sensitivity_db)
     {
-        float level = (20.0f * std::log10 (larger (d, 0.00001f)) + sensitivity_db + 70.0f) / 45.0f;
+        float level = (20.0f * log10_of (larger (d, 0.00001f)) + sensitivity_db + 70.0f) / 45.0f;
         level = level < 0.0f ? 0.0f : (level > 1.0f ? 1.0f : level);
         return d / (0.7f * w + d + 0.00001f) * level * unmask_scale;
     }
@@ -189,12 +198,8 @@ void process_unmask_frame (UnmaskStage& stage, const ReverbParams& params, Analy
     magnitudes (dry, stage.norm, stage.dry_magnitude);
     magnitudes (wet, stage.norm, stage.wet_magnitude);
 
-    // Targets and attack/release smoothing; four bins at a time after the
-    // logarithms, the same steps per bin as smooth_reduction below.
-    float logs[NUM_BINS];
-    if (enabled)
-        for (uint32_t k = 0; k < NUM_BINS; ++k)
-            logs[k] = std::log10 (larger (stage.dry_magnitude[k], 0.00001f));
+    // Targets and attack/release smoothing four bins at a time, the same
+    // steps per bin as smooth_reduction below.
     {
         const F4 zero = f4_set (0.0f), one = f4_set (1.0f);
         const F4 sensitivity = f4_set (params.sensitivity_db), scale = f4_set (unmask_scale);
@@ -207,7 +212,8 @@ void process_unmask_frame (UnmaskStage& stage, const ReverbParams& params, Analy
             if (enabled)
             {
                 const F4 d = f4_load (stage.dry_magnitude + k);
-                F4 level = (f4_set (20.0f) * f4_load (logs + k) + sensitivity + f4_set (70.0f)) / f4_set (45.0f);
+                const F4 log_d = f4_log10 (f4_max (d, f4_set (0.00001f)));
+                F4 level = (f4_set (20.0f) * log_d + sensitivity + f4_set (70.0f)) / f4_set (45.0f);
                 level = f4_select_less (level, zero, zero, f4_select_less (one, level, one, level));
                 target = d / (f4_set (0.7f) * f4_load (stage.wet_magnitude + k) + d + f4_set (0.00001f)) * level * scale;
             }
@@ -242,14 +248,20 @@ void process_unmask_frame (UnmaskStage& stage, const ReverbParams& params, Analy
     // 10^(-G/20); the mirrored bin keeps the spectrum conjugate-symmetric.
     // The gains are applied just before the inverse transforms: nothing in between reads the reverb spectra.
     float gains[FRAME_SIZE];
-    for (k = 0; k < NUM_BINS; ++k)
+    for (k = 0; k < FRAME_SIZE / 2; k += 4)
+        f4_store (gains + k, f4_exp (f4_set (-0.115129255f) * f4_load (stage.applied_reduction + k)));
     {
-        const float g = std::exp (-0.115129255f * stage.applied_reduction[k]);
-        gains[k] = g;
-        if (k != 0 && k != FRAME_SIZE / 2)
-            gains[FRAME_SIZE - k] = g;
+        float lanes[4];
+        f4_store (lanes, f4_exp (f4_set (-0.115129255f * stage.applied_reduction[FRAME_SIZE / 2])));
+        gains[FRAME_SIZE / 2] = lanes[0];
     }
+    for (k = 1; k + 4 <= FRAME_SIZE / 2; k += 4) // bins k .. k + 3 to N - k - 3 .. N - k
+        f4_store (gains + FRAME_SIZE - k - 3, f4_reverse (f4_load (gains + k)));
+    for (; k < FRAME_SIZE / 2; ++k)
+        gains[FRAME_SIZE - k] = gains[k];
 
+    // the display spectra: interpolated between bins, then four logarithms at a time
+    float display_dry[NUM_DISPLAY_BINS], display_wet[NUM_DISPLAY_BINS], display_reduction[NUM_DISPLAY_BINS];
     for (uint32_t j = 0; j < NUM_DISPLAY_BINS; ++j)
     {
         float pos = stage.display_bins[j];
@@ -258,14 +270,21 @@ void process_unmask_frame (UnmaskStage& stage, const ReverbParams& params, Analy
         const uint32_t i1 = (i < 511 ? i : 511) + 1;
         const float f = pos - static_cast<float> (i);
 
-        const float d = interpolate (stage.dry_magnitude, i, i1, f);
-        const float w = interpolate (stage.wet_magnitude, i, i1, f);
-        const float g = interpolate (stage.applied_reduction, i, i1, f);
-
-        snapshot.dry_db[j] = 20.0f * std::log10 (larger (d, 0.00001f));
-        snapshot.reduction_db[j] = enabled ? g : 0.0f;
-        // magnitudes are measured before the reduction
-        snapshot.wet_db[j] = larger (20.0f * std::log10 (larger (w, 0.00001f)) - snapshot.reduction_db[j], -100.0f);
+        display_dry[j] = interpolate (stage.dry_magnitude, i, i1, f);
+        display_wet[j] = interpolate (stage.wet_magnitude, i, i1, f);
+        display_reduction[j] = enabled ? interpolate (stage.applied_reduction, i, i1, f) : 0.0f;
+    }
+    {
+        const F4 floor_magnitude = f4_set (0.00001f), twenty = f4_set (20.0f);
+        for (uint32_t j = 0; j < NUM_DISPLAY_BINS; j += 4)
+        {
+            const F4 g = f4_load (display_reduction + j);
+            f4_store (snapshot.dry_db + j, twenty * f4_log10 (f4_max (f4_load (display_dry + j), floor_magnitude)));
+            f4_store (snapshot.reduction_db + j, g);
+            // magnitudes are measured before the reduction
+            const F4 wet_db = twenty * f4_log10 (f4_max (f4_load (display_wet + j), floor_magnitude)) - g;
+            f4_store (snapshot.wet_db + j, f4_max (wet_db, f4_set (-100.0f)));
+        }
     }
 
     // Both reverb outputs are real: one inverse transform gives left in the

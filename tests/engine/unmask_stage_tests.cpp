@@ -1,5 +1,6 @@
 // The FFT, the reduction targets and smoothing, resynthesis and the display spectra.
 #include "engine_test_support.h"
+#include "log_exp4.h"
 
 #include <complex>
 
@@ -203,7 +204,8 @@ TEST (UnmaskStage, DisplaySpectraFloorsAndBins)
             EXPECT_GT (e->analysis.reduction_db[j], 10.0f);
         }
 
-        // above half the rate the display repeats bin 512
+        // above half the rate the display repeats bin 512 (the logarithm is
+        // the stage's own, accurate far below 0.01 dB)
         if (rate == 32000.0)
         {
             const float last = 20.0f * std::log10 (std::fmax (s.dry_magnitude[512], 0.00001f));
@@ -211,7 +213,8 @@ TEST (UnmaskStage, DisplaySpectraFloorsAndBins)
             {
                 if (20.0 * std::pow (1000.0, j / 127.0) > 16000.0)
                 {
-                    EXPECT_EQ (e->analysis.dry_db[j], last) << j;
+                    EXPECT_NEAR (e->analysis.dry_db[j], last, 1e-4f) << j;
+                    EXPECT_EQ (e->analysis.dry_db[j], e->analysis.dry_db[127]) << j;
                 }
             }
         }
@@ -220,7 +223,7 @@ TEST (UnmaskStage, DisplaySpectraFloorsAndBins)
             // 20 kHz lies between bins 426 and 427
             const float f = s.display_bins[127] - 426.0f;
             const float d = s.dry_magnitude[426] + (s.dry_magnitude[427] - s.dry_magnitude[426]) * f;
-            EXPECT_EQ (e->analysis.dry_db[127], 20.0f * std::log10 (d));
+            EXPECT_NEAR (e->analysis.dry_db[127], 20.0f * std::log10 (d), 1e-4f);
         }
     }
 }
@@ -268,4 +271,33 @@ TEST (UnmaskStage, FrameUsesTheOldestSampleFirst)
     const float w = s.window[1023];
     EXPECT_NEAR (s.output_ring_left[299], w * w * 0.5f, 1e-6f);
     EXPECT_NEAR (s.output_ring_left[298], 0.0f, 1e-6f);
+}
+
+TEST (UnmaskStage, VectorLogarithmAndExponentialAreAccurate)
+{
+    // levels from the -100 dB floor up to far beyond full scale, gains over every reduction and beyond
+    double worst_db = 0.0, worst_gain = 0.0;
+    for (double x = 1e-5; x < 1e7; x *= 1.0007)
+    {
+        float lanes[4];
+        const auto xf = static_cast<float> (x);
+        f4_store (lanes, f4_log10 (f4_set (xf, xf * 1.1f, xf * 1.3f, xf * 1.7f)));
+        const double factors[4] = { 1.0, 1.1, 1.3, 1.7 };
+        for (int i = 0; i < 4; ++i)
+            worst_db = std::max (worst_db, std::fabs (20.0 * lanes[i] - 20.0 * std::log10 (static_cast<double> (xf * static_cast<float> (factors[i])))));
+    }
+    for (double x = -87.0; x < 88.0; x += 0.0013)
+    {
+        float lanes[4];
+        const auto xf = static_cast<float> (x);
+        f4_store (lanes, f4_exp (f4_set (xf)));
+        worst_gain = std::max (worst_gain, std::fabs (lanes[0] / std::exp (static_cast<double> (xf)) - 1.0));
+    }
+    EXPECT_LT (worst_db, 1e-5) << "log10, in dB";
+    EXPECT_LT (worst_gain, 1e-6) << "exp, relative";
+    float one[4];
+    f4_store (one, f4_log10 (f4_set (1.0f)));
+    EXPECT_EQ (one[0], 0.0f);
+    f4_store (one, f4_exp (f4_set (0.0f)));
+    EXPECT_EQ (one[0], 1.0f);
 }
