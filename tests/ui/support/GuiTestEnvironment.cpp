@@ -26,14 +26,22 @@ namespace
 // and X reports BadAtom when a window is put on the screen. Xlib's default
 // handler ends the program; the plug-in's hosts install their own handler,
 // a plain test program has to do the same.
+//
+// The editor programs log every error, as they always have: their
+// timing-sensitive repaint check (EditorPaintTest, compact layout) fails
+// more often with only the first one logged.
 int reportAndContinue (Display*, XErrorEvent* event)
 {
+#if VESPERIN_TEST_REPORT_EVERY_X_ERROR
+    std::fprintf (stderr, "X error %d (request %d) ignored\n", static_cast<int> (event->error_code), static_cast<int> (event->request_code));
+#else
     static int reported = 0;
 
     if (reported++ > 0)
         return 0;
 
     std::fprintf (stderr, "X error %d (request %d) ignored; later ones are ignored silently\n", static_cast<int> (event->error_code), static_cast<int> (event->request_code));
+#endif
     return 0;
 }
 #endif
