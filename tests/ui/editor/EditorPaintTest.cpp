@@ -100,7 +100,9 @@ TEST (EditorCanvas, CompactLayoutDrawsNoSketch)
 
 namespace
 {
-/** Records, while installed, whether the canvas painted a given spot. */
+/** Records, while installed, whether the canvas painted a given spot.
+    The X server may expose the whole window at any time, so a paint of the
+    whole canvas counts only as "painted", never as a targeted redraw. */
 struct CanvasPaintProbe
 {
     CanvasPaintProbe (VesperinEditor::Canvas& c, juce::Rectangle<int> spotToWatch)
@@ -109,7 +111,12 @@ struct CanvasPaintProbe
         canvas.onPaint = [this] (juce::Graphics& g)
         {
             if (g.clipRegionIntersects (spot))
+            {
                 paintedSpot = true;
+
+                if (! g.getClipBounds().contains (canvas.getLocalBounds()))
+                    redrewSpot = true;
+            }
 
             original (g);
         };
@@ -121,6 +128,7 @@ struct CanvasPaintProbe
     std::function<void (juce::Graphics&)> original;
     juce::Rectangle<int> spot;
     bool paintedSpot = false;
+    bool redrewSpot = false;
 };
 
 TEST (EditorCanvas, SketchStripRepaintsWhenAValueChangesAndNeverWhenCompact)
@@ -136,7 +144,7 @@ TEST (EditorCanvas, SketchStripRepaintsWhenAValueChangesAndNeverWhenCompact)
         CanvasPaintProbe probe (canvas, { 800, 100, 2, 2 });
         fixture.tick();
         pumpMessages (100);
-        EXPECT_FALSE (probe.paintedSpot) << "unchanged values repaint nothing";
+        EXPECT_FALSE (probe.redrewSpot) << "unchanged values repaint nothing";
 
         setParameter (fixture.processor, "predelay", 80.0f);
         fixture.tick();
@@ -155,6 +163,6 @@ TEST (EditorCanvas, SketchStripRepaintsWhenAValueChangesAndNeverWhenCompact)
     fixture.tick();
     pumpMessages (100);
     EXPECT_FLOAT_EQ (Access::shownDecay (editor), 6.0f);
-    EXPECT_FALSE (probe.paintedSpot);
+    EXPECT_FALSE (probe.redrewSpot);
 }
 } // namespace
