@@ -5,7 +5,6 @@
 #include "simd_float4.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace vesperin_engine
 {
@@ -54,10 +53,9 @@ namespace
         return flush_denormal (smoothed);
     }
 
-    /** Two windowed real frames as one complex frame, a in the real and b in
-        the imaginary parts, stored straight into bit-reversed order so the
-        transform can skip its permutation. */
-    void load_pair (const UnmaskStage& stage, const float* ring_a, const float* ring_b, float* spectrum, uint32_t r)
+    /** The windowed frame, stored straight into bit-reversed order, so the
+        forward transform can skip its permutation. */
+    void load_frame (const UnmaskStage& stage, const float* ring, float* spectrum, uint32_t r)
     {
         const uint16_t* reversed = stage.fft.bit_reverse;
         if ((r & 3u) != 0)
@@ -66,27 +64,81 @@ namespace
             {
                 const uint32_t q = (r + j) & (FRAME_SIZE - 1);
                 float* slot = spectrum + 2 * reversed[j];
-                slot[0] = ring_a[q] * stage.window[j];
-                slot[1] = ring_b[q] * stage.window[j];
+                slot[0] = ring[q] * stage.window[j];
+                slot[1] = 0.0f;
             }
             return;
         }
 
         // Samples 4m .. 4m + 3 land at reversed(4m) + 0, 512, 256 and 768.
+        const F4 zero = f4_set (0.0f);
         for (uint32_t j = 0; j < FRAME_SIZE; j += 4)
         {
-            const uint32_t q = (r + j) & (FRAME_SIZE - 1);
-            const F4 w = f4_load (stage.window + j);
-            const F4 a = f4_load (ring_a + q) * w;
-            const F4 b = f4_load (ring_b + q) * w;
+            const F4 windowed = f4_load (ring + ((r + j) & (FRAME_SIZE - 1))) * f4_load (stage.window + j);
             float* base = spectrum + 2 * reversed[j];
-            const F4 low = f4_interleave_low (a, b);
-            const F4 high = f4_interleave_high (a, b);
+            const F4 low = f4_interleave_low (windowed, zero);
+            const F4 high = f4_interleave_high (windowed, zero);
             f4_store2 (base, low);
             f4_store_high2 (base + 2 * 512, low);
             f4_store2 (base + 2 * 256, high);
             f4_store_high2 (base + 2 * 768, high);
         }
+    }
+
+    /** The forward transform of a windowed frame. Its values are real, so the
+        first two stages need only the real products: the imaginary products
+        they skip are all products with a zero, whose sums differ at most in
+        the sign of a zero result. Four blocks of four go side by side: the
+        block at bit-reversed position 4m holds the frame samples j0, j0 + 512,
+        j0 + 256 and j0 + 768, j0 being the reversal of 4m. */
+    void forward_transform (const UnmaskStage& stage, const float* ring, float* spectrum, uint32_t r)
+    {
+        const Fft1024& plan = stage.fft;
+        if ((r & 3u) != 0)
+        {
+            load_frame (stage, ring, spectrum, r);
+            fft_1024_stages (plan, spectrum, false);
+            return;
+        }
+
+        const F4 w0 = f4_set (plan.twiddles[0][0]); // span 1 and the first butterfly of span 2
+        const F4 w_real = f4_set (plan.twiddles[256][0]); // the second butterfly of span 2
+        const F4 w_imag = f4_set (plan.twiddles[256][1]);
+        const F4 zero = f4_set (0.0f);
+        const auto windowed = [&] (uint32_t j)
+        { return f4_load (ring + ((r + j) & (FRAME_SIZE - 1))) * f4_load (stage.window + j); };
+
+        for (uint32_t j0 = 0; j0 < FRAME_SIZE / 4; j0 += 4)
+        {
+            const F4 x0 = windowed (j0);
+            const F4 x1 = windowed (j0 + 512);
+            const F4 x2 = windowed (j0 + 256);
+            const F4 x3 = windowed (j0 + 768);
+            // span 1: (x0, x1) and (x2, x3)
+            const F4 t1 = x1 * w0;
+            const F4 t3 = x3 * w0;
+            const F4 y0 = x0 + t1;
+            const F4 y1 = x0 - t1;
+            const F4 y2 = x2 + t3;
+            const F4 y3 = x2 - t3;
+            // span 2: (y0, y2) and (y1, y3)
+            const F4 u2 = y2 * w0;
+            const F4 u3_real = y3 * w_real;
+            const F4 u3_imag = y3 * w_imag;
+            F4 a0 = y0 + u2, a1 = zero, a2 = y1 + u3_real, a3 = u3_imag;
+            F4 b0 = y0 - u2, b1 = zero, b2 = y1 - u3_real, b3 = zero - u3_imag;
+            f4_transpose (a0, a1, a2, a3);
+            f4_transpose (b0, b1, b2, b3);
+            const F4 first[4] = { a0, a1, a2, a3 };
+            const F4 second[4] = { b0, b1, b2, b3 };
+            for (uint32_t q = 0; q < 4; ++q)
+            {
+                float* block = spectrum + 2 * plan.bit_reverse[j0 + q];
+                f4_store (block, first[q]);
+                f4_store (block + 4, second[q]);
+            }
+        }
+        fft_1024_upper_stages (plan, spectrum, false);
     }
 
     float power (const float* spectrum, uint32_t k)
@@ -106,65 +158,61 @@ namespace
         return re * re + im * im;
     }
 
-    /** sqrt(0.5 (|L_k|^2 + |R_k|^2)) x norm for bins 0 .. 512, from the
-        transform Z of L + i R: |L_k|^2 + |R_k|^2 = (|Z_k|^2 + |Z_(N-k)|^2) / 2,
-        so the two spectra need not be separated. */
-    void magnitudes (const float* packed, float norm, float* out)
+    /** sqrt(0.5 (left + right)) x norm for bins 0 .. 512 */
+    void magnitudes (const float* left, const float* right, float norm, float* out)
     {
-        const auto one = [&] (uint32_t k)
-        { out[k] = std::sqrt (0.25f * (power (packed, k) + power (packed, (FRAME_SIZE - k) & (FRAME_SIZE - 1)))) * norm; };
-        const F4 quarter = f4_set (0.25f);
+        const F4 half = f4_set (0.5f);
         const F4 scale = f4_set (norm);
-        one (0);
-        uint32_t k = 1;
-        for (; k + 4 <= FRAME_SIZE / 2; k += 4) // bins k .. k + 3 and their mirrors N - k - 3 .. N - k
-            f4_store (out + k, f4_sqrt (quarter * (power4 (packed, k) + f4_reverse (power4 (packed, FRAME_SIZE - k - 3)))) * scale);
-        for (; k < NUM_BINS; ++k)
-            one (k);
+        for (uint32_t k = 0; k + 4 <= NUM_BINS; k += 4)
+            f4_store (out + k, f4_sqrt (half * (power4 (left, k) + power4 (right, k))) * scale);
+        const uint32_t last = NUM_BINS - 1;
+        out[last] = std::sqrt (0.5f * (power (left, last) + power (right, last))) * norm;
     }
 
-    /** Multiplies every bin of the packed reverb spectrum by its gain and
-        puts the bins into bit-reversed order in the same pass, ready for the
-        inverse transform's stages. The gains are real and mirror-symmetric,
-        so both packed channels take exactly their own gains. */
-    void apply_gains_reversed (const Fft1024& plan, const float* gains, float* spectrum)
+    /** Multiplies every bin of both reverb spectra by its gain and puts the
+        bins into bit-reversed order in the same pass, ready for the inverse
+        transform's stages. */
+    void apply_gains_reversed (const Fft1024& plan, const float* gains, float* left, float* right)
     {
         for (const auto& swap : plan.swaps)
         {
             const uint32_t i = swap[0], j = swap[1];
-            const F4 at_i = f4_load2 (spectrum + 2 * i), at_j = f4_load2 (spectrum + 2 * j);
-            f4_store2 (spectrum + 2 * i, at_j * f4_set (gains[j]));
-            f4_store2 (spectrum + 2 * j, at_i * f4_set (gains[i]));
+            const F4 g_i = f4_set (gains[i]);
+            const F4 g_j = f4_set (gains[j]);
+            const F4 left_i = f4_load2 (left + 2 * i), left_j = f4_load2 (left + 2 * j);
+            const F4 right_i = f4_load2 (right + 2 * i), right_j = f4_load2 (right + 2 * j);
+            f4_store2 (left + 2 * i, left_j * g_j);
+            f4_store2 (left + 2 * j, left_i * g_i);
+            f4_store2 (right + 2 * i, right_j * g_j);
+            f4_store2 (right + 2 * j, right_i * g_i);
         }
         for (const uint16_t i : plan.fixed_points)
-            f4_store2 (spectrum + 2 * i, f4_load2 (spectrum + 2 * i) * f4_set (gains[i]));
+        {
+            const F4 g = f4_set (gains[i]);
+            f4_store2 (left + 2 * i, f4_load2 (left + 2 * i) * g);
+            f4_store2 (right + 2 * i, f4_load2 (right + 2 * i) * g);
+        }
     }
 
-    /** left[(r + j) mod 1024] += Re(frame[j]) w[j] 0.5 and right[..] the same
-        with Im, four values at a time (r is a multiple of four on the hop
-        grid; other starts go one by one). */
-    void overlap_add (const UnmaskStage& stage, const float* frame, float* left, float* right, uint32_t r, bool mono)
+    /** ring[(r + j) mod 1024] += Re(frame[j]) w[j] 0.5, four values at a time
+        (r is a multiple of four on the hop grid; other starts go one by one). */
+    void overlap_add (const UnmaskStage& stage, const float* frame, float* ring, uint32_t r)
     {
-        const uint32_t imag = mono ? 0 : 1; // a mono reverb comes out the same in both channels, bit for bit
         if ((r & 3u) != 0)
         {
             for (uint32_t j = 0; j < FRAME_SIZE; ++j)
             {
                 const uint32_t q = (r + j) & (FRAME_SIZE - 1);
-                left[q] += frame[2 * j] * stage.window[j] * 0.5f;
-                right[q] += frame[2 * j + imag] * stage.window[j] * 0.5f;
+                ring[q] += frame[2 * j] * stage.window[j] * 0.5f;
             }
             return;
         }
         const F4 half = f4_set (0.5f);
         for (uint32_t j = 0; j < FRAME_SIZE; j += 4)
         {
-            const uint32_t q = (r + j) & (FRAME_SIZE - 1);
-            const F4 v0 = f4_load (frame + 2 * j), v1 = f4_load (frame + 2 * j + 4);
-            const F4 w = f4_load (stage.window + j);
-            f4_store (left + q, f4_load (left + q) + f4_even_of (v0, v1) * w * half);
-            const F4 im = mono ? f4_even_of (v0, v1) : f4_odd_of (v0, v1);
-            f4_store (right + q, f4_load (right + q) + im * w * half);
+            float* slot = ring + ((r + j) & (FRAME_SIZE - 1));
+            const F4 re = f4_even_of (f4_load (frame + 2 * j), f4_load (frame + 2 * j + 4));
+            f4_store (slot, f4_load (slot) + re * f4_load (stage.window + j) * half);
         }
     }
 
@@ -180,23 +228,18 @@ void process_unmask_frame (UnmaskStage& stage, const ReverbParams& params, Analy
     const float sr = stage.sample_rate;
     const bool enabled = params.enabled >= 0.5f;
 
-    // Two real frames per complex transform: dry left + i dry right and wet
-    // left + i wet right. The right-channel work areas are not needed.
-    float* const dry = stage.dry_spectrum_left;
-    float* const wet = stage.wet_spectrum_left;
-    const bool mono = std::memcmp (stage.wet_ring_left, stage.wet_ring_right, sizeof (stage.wet_ring_left)) == 0;
-    load_pair (stage, stage.dry_ring_left, stage.dry_ring_right, dry, r);
-    fft_1024_stages (stage.fft, dry, false);
-    load_pair (stage, stage.wet_ring_left, stage.wet_ring_right, wet, r);
-    fft_1024_stages (stage.fft, wet, false);
+    forward_transform (stage, stage.dry_ring_left, stage.dry_spectrum_left, r);
+    forward_transform (stage, stage.wet_ring_left, stage.wet_spectrum_left, r);
+    forward_transform (stage, stage.dry_ring_right, stage.dry_spectrum_right, r);
+    forward_transform (stage, stage.wet_ring_right, stage.wet_spectrum_right, r);
 
     const float unmask_scale = params.unmask * 0.01f * 24.0f;
     const float attack = unmask_smoothing_coefficient (params.attack_ms, sr);
     const float release = unmask_smoothing_coefficient (params.release_ms, sr);
 
     // One power mean of both channels, so the reduction is the same left and right.
-    magnitudes (dry, stage.norm, stage.dry_magnitude);
-    magnitudes (wet, stage.norm, stage.wet_magnitude);
+    magnitudes (stage.dry_spectrum_left, stage.dry_spectrum_right, stage.norm, stage.dry_magnitude);
+    magnitudes (stage.wet_spectrum_left, stage.wet_spectrum_right, stage.norm, stage.wet_magnitude);
 
     // Targets and attack/release smoothing four bins at a time, the same
     // steps per bin as smooth_reduction below.
@@ -287,11 +330,10 @@ void process_unmask_frame (UnmaskStage& stage, const ReverbParams& params, Analy
         }
     }
 
-    // Both reverb outputs are real: one inverse transform gives left in the
-    // real and right in the imaginary parts. When both reverb channels are the
-    // same (width 0), the real part serves both, so they stay identical.
-    apply_gains_reversed (stage.fft, gains, wet);
-    fft_1024_stages (stage.fft, wet, true);
-    overlap_add (stage, wet, stage.output_ring_left, stage.output_ring_right, r, mono);
+    apply_gains_reversed (stage.fft, gains, stage.wet_spectrum_left, stage.wet_spectrum_right);
+    fft_1024_stages (stage.fft, stage.wet_spectrum_left, true);
+    overlap_add (stage, stage.wet_spectrum_left, stage.output_ring_left, r);
+    fft_1024_stages (stage.fft, stage.wet_spectrum_right, true);
+    overlap_add (stage, stage.wet_spectrum_right, stage.output_ring_right, r);
 }
 } // namespace vesperin_engine

@@ -1,10 +1,11 @@
 // The optimised signal path against the plain per-sample one, whatever the
 // signal, the parameters, the block sizes and the rate. The optimised unmask
-// hop packs two real frames into each complex transform, so where the hop's
-// resynthesis is heard the outputs agree within 1e-6 of full scale (scaled up
-// for signals beyond full scale) and the analysis spectra within 0.01 dB. The
-// reverb network is unchanged: with the unmask switched off the outputs, and
-// everywhere the network's state, agree bit for bit (zeros may differ in sign).
+// hop takes its base-10 logarithms and exponentials from polynomials four at a
+// time, so where those are heard the outputs agree within 1e-6 of full scale
+// (also for inputs far beyond it) and every analysis value within
+// 0.01 dB. Everything else is the same arithmetic: the transforms and the
+// magnitudes, the reverb network's state everywhere, and the outputs with the
+// unmask switched off agree bit for bit (zeros may differ in sign).
 #include "engine_test_support.h"
 
 #include <functional>
@@ -34,23 +35,6 @@ long first_difference (const float* a, const float* b, size_t n)
 
 constexpr float OUTPUT_TOLERANCE = 1e-6f; // of full scale
 constexpr float ANALYSIS_TOLERANCE_DB = 0.01f;
-// Within 10 dB of the -100 dB display floor a bin can hold only the rounding
-// noise of a channel some 100 dB louder; either path's rounding moves it by a
-// few hundredths of a dB there.
-constexpr float FLOOR_REGION_DB = -90.0f;
-constexpr float FLOOR_TOLERANCE_DB = 0.05f;
-
-/** Index of the first display value further off than its tolerance, or -1. */
-long first_distant_db (const float* a, const float* b, size_t n)
-{
-    for (size_t i = 0; i < n; ++i)
-    {
-        const float tolerance = b[i] < FLOOR_REGION_DB ? FLOOR_TOLERANCE_DB : ANALYSIS_TOLERANCE_DB;
-        if (! same_value (a[i], b[i]) && ! (std::fabs (a[i] - b[i]) <= tolerance))
-            return static_cast<long> (i);
-    }
-    return -1;
-}
 
 /** Index of the first pair further apart than tolerance, or -1. Non-finite
     values must match exactly. */
@@ -60,17 +44,6 @@ long first_distant (const float* a, const float* b, size_t n, float tolerance)
         if (! same_value (a[i], b[i]) && ! (std::fabs (a[i] - b[i]) <= tolerance))
             return static_cast<long> (i);
     return -1;
-}
-
-/** Largest finite magnitude, at least 1 (full scale). */
-float full_scale_of (const std::vector<float>& a, const std::vector<float>& b)
-{
-    float peak = 1.0f;
-    for (const auto* v : { &a, &b })
-        for (float x : *v)
-            if (std::isfinite (x))
-                peak = std::max (peak, std::fabs (x));
-    return peak;
 }
 
 /** What one block gets: its parameters and its size. */
@@ -111,8 +84,7 @@ void expect_agreement (const Scenario& s, double rate)
     std::vector<float> fast_left (total), fast_right (total), ref_left (total), ref_right (total);
     float fast_analysis[386], ref_analysis[386];
     bool was_reset = false;
-    const float scale = full_scale_of (s.left, s.right);
-    float max_output_deviation = 0.0f, max_analysis_deviation = 0.0f, max_floor_deviation = 0.0f;
+    float max_output_deviation = 0.0f, max_analysis_deviation = 0.0f;
 
     uint64_t start = 0;
     for (uint32_t block = 0; start < total; ++block)
@@ -133,8 +105,7 @@ void expect_agreement (const Scenario& s, double rate)
         reverb_engine_process (fast.get(), in_left, in_right, fast_left.data() + start, stereo_out ? fast_right.data() + start : nullptr, n, &plan.params);
         plain::process (reference.get(), in_left, in_right, ref_left.data() + start, stereo_out ? ref_right.data() + start : nullptr, n, &plan.params);
 
-        // an input beyond full scale scales the rounding of the transforms with it
-        const float tolerance = s.exact_output ? 0.0f : OUTPUT_TOLERANCE * scale;
+        const float tolerance = s.exact_output ? 0.0f : OUTPUT_TOLERANCE;
         const long left_diff = first_distant (fast_left.data() + start, ref_left.data() + start, n, tolerance);
         ASSERT_EQ (left_diff, -1) << s.name << " at " << rate << " Hz: left sample " << start + static_cast<uint64_t> (left_diff)
                                   << " is " << fast_left[start + static_cast<uint64_t> (left_diff)] << ", plain path " << ref_left[start + static_cast<uint64_t> (left_diff)];
@@ -143,20 +114,18 @@ void expect_agreement (const Scenario& s, double rate)
                                    << " is " << fast_right[start + static_cast<uint64_t> (right_diff)] << ", plain path " << ref_right[start + static_cast<uint64_t> (right_diff)];
         for (size_t i = 0; i < n; ++i)
         {
-            max_output_deviation = std::max (max_output_deviation, std::fabs (fast_left[start + i] - ref_left[start + i]) / scale);
-            max_output_deviation = std::max (max_output_deviation, std::fabs (fast_right[start + i] - ref_right[start + i]) / scale);
+            max_output_deviation = std::max (max_output_deviation, std::fabs (fast_left[start + i] - ref_left[start + i]));
+            max_output_deviation = std::max (max_output_deviation, std::fabs (fast_right[start + i] - ref_right[start + i]));
         }
 
         reverb_engine_copy_analysis (fast.get(), fast_analysis);
         reverb_engine_copy_analysis (reference.get(), ref_analysis);
-        const long analysis_diff = first_distant_db (fast_analysis, ref_analysis, 384);
+        const long analysis_diff = first_distant (fast_analysis, ref_analysis, 384, ANALYSIS_TOLERANCE_DB);
         ASSERT_EQ (analysis_diff, -1) << s.name << " at " << rate << " Hz: analysis value " << analysis_diff << " after the block ending at sample " << start + n
                                       << " is " << fast_analysis[std::max (analysis_diff, 0L)] << " dB, plain path " << ref_analysis[std::max (analysis_diff, 0L)];
         for (size_t i = 0; i < 384; ++i)
-        {
-            float& largest = ref_analysis[i] < FLOOR_REGION_DB ? max_floor_deviation : max_analysis_deviation;
-            largest = std::max (largest, std::fabs (fast_analysis[i] - ref_analysis[i]));
-        }
+            if (! same_value (fast_analysis[i], ref_analysis[i]))
+                max_analysis_deviation = std::max (max_analysis_deviation, std::fabs (fast_analysis[i] - ref_analysis[i]));
         EXPECT_EQ (fast_analysis[384], ref_analysis[384]) << s.name << ": input peak";
         EXPECT_TRUE (first_distant (fast_analysis + 385, ref_analysis + 385, 1, tolerance) == -1) << s.name << ": output peak";
 
@@ -169,7 +138,7 @@ void expect_agreement (const Scenario& s, double rate)
     EXPECT_EQ (first_distant (fast->unmask_stage.reduction, reference->unmask_stage.reduction, NUM_BINS, ANALYSIS_TOLERANCE_DB), -1) << s.name;
     EXPECT_EQ (fast->core.fdn_counter, reference->core.fdn_counter) << s.name;
     EXPECT_EQ (fast->unmask_stage.ring_index, reference->unmask_stage.ring_index) << s.name;
-    std::printf ("%-26s %6.0f Hz: largest output deviation %.3g of full scale, largest analysis deviation %.3g dB (%.3g dB below -90 dB)\n", s.name.c_str(), rate, max_output_deviation, max_analysis_deviation, max_floor_deviation);
+    std::printf ("%-26s %6.0f Hz: largest output deviation %.3g of full scale, largest analysis deviation %.3g dB\n", s.name.c_str(), rate, max_output_deviation, max_analysis_deviation);
 }
 
 std::vector<float> impulses (size_t n, uint32_t seed)
@@ -394,13 +363,9 @@ TEST (PathAgreement, UnmaskFrameAgreesAtEveryRingPosition)
             EXPECT_EQ (first_distant (a.output_ring_left, b.output_ring_left, FRAME_SIZE, OUTPUT_TOLERANCE), -1) << r;
             EXPECT_EQ (first_distant (a.output_ring_right, b.output_ring_right, FRAME_SIZE, OUTPUT_TOLERANCE), -1) << r;
             EXPECT_EQ (first_distant (a.applied_reduction, b.applied_reduction, NUM_BINS, ANALYSIS_TOLERANCE_DB), -1) << r;
-            for (uint32_t k = 0; k < NUM_BINS; ++k) // magnitudes to 0.01 dB
-            {
-                const float ratio_db = 20.0f * std::log10 (std::max (a.dry_magnitude[k], 1e-5f) / std::max (b.dry_magnitude[k], 1e-5f));
-                const float wet_ratio_db = 20.0f * std::log10 (std::max (a.wet_magnitude[k], 1e-5f) / std::max (b.wet_magnitude[k], 1e-5f));
-                EXPECT_LE (std::fabs (ratio_db), ANALYSIS_TOLERANCE_DB) << r << " dry bin " << k;
-                EXPECT_LE (std::fabs (wet_ratio_db), ANALYSIS_TOLERANCE_DB) << r << " wet bin " << k;
-            }
+            // the transforms and magnitudes are the same arithmetic
+            EXPECT_EQ (first_difference (a.dry_magnitude, b.dry_magnitude, NUM_BINS), -1) << r;
+            EXPECT_EQ (first_difference (a.wet_magnitude, b.wet_magnitude, NUM_BINS), -1) << r;
             EXPECT_EQ (first_distant (&fast->analysis.dry_db[0], &reference->analysis.dry_db[0], 384, ANALYSIS_TOLERANCE_DB), -1) << r;
             p.enabled = hop == 1 ? 0.0f : 1.0f;
         }
