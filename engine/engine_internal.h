@@ -205,6 +205,10 @@ struct Fft1024
 void fft_1024_stages (const Fft1024& plan, float* data, bool inverse);
 /** The stages with spans 4 .. 512 and, for the inverse, the scaling. */
 void fft_1024_upper_stages (const Fft1024& plan, float* data, bool inverse);
+/** The nine stages of a 512-point FFT on data in (9-bit) bit-reversed order,
+    with the stage twiddles of the 1024-point plan. The inverse scales by
+    1/1024: it serves the real 1024-point transform of the unmask stage. */
+void fft_512_stages (const Fft1024& plan, float* data, bool inverse);
 
 /** Storage of the spectral unmask stage. */
 struct UnmaskStage

@@ -74,10 +74,11 @@ namespace
         return inverse ? straight - crossed : straight + crossed;
     }
 
-    template <bool inverse>
+    template <bool inverse, uint32_t size>
     void upper_stages (const Fft1024& plan, float* data);
 
-    template <bool inverse>
+    /** Spans 1 and 2, then the upper stages, on `size` values (1024 or 512). */
+    template <bool inverse, uint32_t size>
     void stages (const Fft1024& plan, float* data)
     {
         // Spans 1 and 2 together, on blocks of four values held as (x0, x1) and (x2, x3).
@@ -87,7 +88,7 @@ namespace
             const F4 span1_imag = f4_set (-w0[1], w0[1], -w0[1], w0[1]);
             const F4 span2_real = f4_load (plan.stage_real);
             const F4 span2_imag = f4_load (plan.stage_imag);
-            for (uint32_t block = 0; block < FRAME_SIZE; block += 4)
+            for (uint32_t block = 0; block < size; block += 4)
             {
                 float* x = data + 2 * block;
                 const F4 p = f4_load (x);
@@ -106,13 +107,13 @@ namespace
                 f4_store (x + 4, a2 - t2);
             }
         }
-        upper_stages<inverse> (plan, data);
+        upper_stages<inverse, size> (plan, data);
     }
 
     /** Spans h and 2h together: four values a quarter block apart pass
         through span h and then span 2h in registers. The pass with the last
         stage of the inverse also applies its scaling of 1/1024. */
-    template <bool inverse, bool scaled, uint32_t half>
+    template <bool inverse, bool scaled, uint32_t half, uint32_t size>
     void fused_pass (const Fft1024& plan, float* data)
     {
         const float* w_real = plan.stage_real + 2 * (half - 2);
@@ -120,7 +121,7 @@ namespace
         const float* w2_real = plan.stage_real + 2 * (2 * half - 2);
         const float* w2_imag = plan.stage_imag + 2 * (2 * half - 2);
         const F4 scale = f4_set (1.0f / 1024.0f);
-        for (uint32_t block = 0; block < FRAME_SIZE; block += 4 * half)
+        for (uint32_t block = 0; block < size; block += 4 * half)
         {
             float* x0 = data + 2 * block;
             float* x1 = x0 + 2 * half;
@@ -158,31 +159,71 @@ namespace
         }
     }
 
-    /** Spans 4 .. 512, then (inverse only) every value times 1/1024. */
+    /** The last span (256) of the 512-point transform alone, scaled like the fused passes. */
     template <bool inverse>
+    void last_pass_512 (const Fft1024& plan, float* data)
+    {
+        const float* w_real = plan.stage_real + 2 * (256 - 2);
+        const float* w_imag = plan.stage_imag + 2 * (256 - 2);
+        const F4 scale = f4_set (1.0f / 1024.0f);
+        float* x0 = data;
+        float* x1 = data + 2 * 256;
+        for (uint32_t i = 0; i < 2 * 256; i += 4)
+        {
+            const F4 a = f4_load (x0 + i);
+            const F4 t = twiddle_product<inverse> (f4_load (x1 + i), f4_load (w_real + i), f4_load (w_imag + i));
+            F4 sum = a + t, difference = a - t;
+            if (inverse)
+            {
+                sum = sum * scale;
+                difference = difference * scale;
+            }
+            f4_store (x0 + i, sum);
+            f4_store (x1 + i, difference);
+        }
+    }
+
+    /** Spans 4 .. size / 2, then (inverse only) every value times 1/1024. */
+    template <bool inverse, uint32_t size>
     void upper_stages (const Fft1024& plan, float* data)
     {
-        fused_pass<inverse, false, 4> (plan, data);
-        fused_pass<inverse, false, 16> (plan, data);
-        fused_pass<inverse, false, 64> (plan, data);
-        fused_pass<inverse, inverse, 256> (plan, data);
+        fused_pass<inverse, false, 4, size> (plan, data);
+        fused_pass<inverse, false, 16, size> (plan, data);
+        if (size == 1024)
+        {
+            fused_pass<inverse, false, 64, size> (plan, data);
+            fused_pass<inverse, inverse, 256, size> (plan, data);
+        }
+        else
+        {
+            fused_pass<inverse, false, 64, size> (plan, data);
+            last_pass_512<inverse> (plan, data);
+        }
     }
 } // namespace
 
 void fft_1024_stages (const Fft1024& plan, float* data, bool inverse)
 {
     if (inverse)
-        stages<true> (plan, data);
+        stages<true, 1024> (plan, data);
     else
-        stages<false> (plan, data);
+        stages<false, 1024> (plan, data);
+}
+
+void fft_512_stages (const Fft1024& plan, float* data, bool inverse)
+{
+    if (inverse)
+        stages<true, 512> (plan, data);
+    else
+        stages<false, 512> (plan, data);
 }
 
 void fft_1024_upper_stages (const Fft1024& plan, float* data, bool inverse)
 {
     if (inverse)
-        upper_stages<true> (plan, data);
+        upper_stages<true, 1024> (plan, data);
     else
-        upper_stages<false> (plan, data);
+        upper_stages<false, 1024> (plan, data);
 }
 
 void fft_1024 (const Fft1024& plan, float* data, bool inverse)

@@ -141,6 +141,110 @@ namespace
         fft_1024_upper_stages (plan, spectrum, false);
     }
 
+    /** Position of complex value n < 512 in 9-bit bit-reversed order. */
+    uint32_t reversed_512 (const Fft1024& plan, uint32_t n) { return plan.bit_reverse[n] >> 1u; }
+
+    /** The forward transform of a windowed real frame as a 512-point complex
+        transform of z[n] = x[2n] + i x[2n + 1], split into bins 0 .. 512 of
+        the 1024-point spectrum:
+          X[k] = E + W^k O,  X[512 - k] = conj (E - W^k O),
+          E = (Z[k] + conj Z[512 - k]) / 2,  O = (Z[k] - conj Z[512 - k]) / 2i,
+        W = e^(-2 pi i / 1024). Each channel has a transform of its own. Only
+        the reverb takes it: its rounding differs from the complex transform's,
+        and under a tone 100 dB louder that moved dry display values near the
+        floor by up to 0.02 dB; the reverb's values move far less. */
+    void forward_transform_real (const UnmaskStage& stage, const float* ring, float* spectrum, uint32_t r)
+    {
+        const Fft1024& plan = stage.fft;
+        if ((r & 3u) != 0)
+        {
+            for (uint32_t n = 0; n < FRAME_SIZE / 2; ++n)
+            {
+                float* slot = spectrum + 2 * reversed_512 (plan, n);
+                slot[0] = ring[(r + 2 * n) & (FRAME_SIZE - 1)] * stage.window[2 * n];
+                slot[1] = ring[(r + 2 * n + 1) & (FRAME_SIZE - 1)] * stage.window[2 * n + 1];
+            }
+        }
+        else
+        {
+            // z[4m] .. z[4m + 3] land at reversed(4m) + 0, 256, 128 and 384.
+            for (uint32_t j = 0; j < FRAME_SIZE; j += 8)
+            {
+                const F4 a = f4_load (ring + ((r + j) & (FRAME_SIZE - 1))) * f4_load (stage.window + j);
+                const F4 b = f4_load (ring + ((r + j + 4) & (FRAME_SIZE - 1))) * f4_load (stage.window + j + 4);
+                float* base = spectrum + 2 * reversed_512 (plan, j / 2);
+                f4_store2 (base, a);
+                f4_store_high2 (base + 2 * 256, a);
+                f4_store2 (base + 2 * 128, b);
+                f4_store_high2 (base + 2 * 384, b);
+            }
+        }
+        fft_512_stages (plan, spectrum, false);
+
+        float* z = spectrum;
+        const float re0 = z[0], im0 = z[1];
+        z[0] = re0 + im0;
+        z[1] = 0.0f;
+        z[2 * 512] = re0 - im0;
+        z[2 * 512 + 1] = 0.0f;
+        z[2 * 256 + 1] = -z[2 * 256 + 1]; // W^256 = -i: X[256] = conj Z[256]
+        for (uint32_t k = 1; k < 256; ++k)
+        {
+            float* p = z + 2 * k;
+            float* q = z + 2 * (512 - k);
+            const float c = plan.twiddles[k][0], s = plan.twiddles[k][1];
+            const float e_re = 0.5f * (p[0] + q[0]), e_im = 0.5f * (p[1] - q[1]);
+            const float o_re = 0.5f * (p[1] + q[1]), o_im = 0.5f * (q[0] - p[0]);
+            const float t_re = c * o_re - s * o_im, t_im = c * o_im + s * o_re;
+            p[0] = e_re + t_re;
+            p[1] = e_im + t_im;
+            q[0] = e_re - t_re;
+            q[1] = t_im - e_im;
+        }
+    }
+
+    /** Bins 0 .. 512 times their gains, packed for the 512-point inverse as
+        Z[k] = E + i O, E = X[k] + conj X[512 - k], O = (X[k] - conj X[512 - k]) conj W^k
+        (the factor 1/2 of both is part of the inverse's scaling), in
+        bit-reversed order; then the inverse, whose complex value n holds the
+        frame samples 2n and 2n + 1. */
+    void inverse_transform (const Fft1024& plan, const float* gains, const float* spectrum, float* frame)
+    {
+        {
+            const float g0 = gains[0], g512 = gains[512];
+            const float a_re = spectrum[0] * g0, a_im = spectrum[1] * g0;
+            const float b_re = spectrum[2 * 512] * g512, b_im = spectrum[2 * 512 + 1] * g512;
+            // W^0 = 1
+            const float e_re = a_re + b_re, e_im = a_im - b_im;
+            const float o_re = a_re - b_re, o_im = a_im + b_im;
+            frame[0] = e_re - o_im;
+            frame[1] = e_im + o_re;
+            const float g = gains[256];
+            float* slot = frame + 2 * reversed_512 (plan, 256);
+            slot[0] = 2.0f * spectrum[2 * 256] * g; // W^256 = -i: Z[256] = 2 conj X[256]
+            slot[1] = -2.0f * spectrum[2 * 256 + 1] * g;
+        }
+        for (uint32_t k = 1; k < 256; ++k)
+        {
+            const float* p = spectrum + 2 * k;
+            const float* q = spectrum + 2 * (512 - k);
+            const float gp = gains[k], gq = gains[512 - k];
+            const float a_re = p[0] * gp, a_im = p[1] * gp;
+            const float b_re = q[0] * gq, b_im = q[1] * gq;
+            const float c = plan.twiddles[k][0], s = plan.twiddles[k][1];
+            const float e_re = a_re + b_re, e_im = a_im - b_im;
+            const float d_re = a_re - b_re, d_im = a_im + b_im;
+            const float o_re = d_re * c + d_im * s, o_im = d_im * c - d_re * s;
+            float* zk = frame + 2 * reversed_512 (plan, k);
+            float* zq = frame + 2 * reversed_512 (plan, 512 - k);
+            zk[0] = e_re - o_im;
+            zk[1] = e_im + o_re;
+            zq[0] = e_re + o_im;
+            zq[1] = o_re - e_im;
+        }
+        fft_512_stages (plan, frame, true);
+    }
+
     float power (const float* spectrum, uint32_t k)
     {
         const float re = spectrum[2 * k];
@@ -169,32 +273,7 @@ namespace
         out[last] = std::sqrt (0.5f * (power (left, last) + power (right, last))) * norm;
     }
 
-    /** Multiplies every bin of both reverb spectra by its gain and puts the
-        bins into bit-reversed order in the same pass, ready for the inverse
-        transform's stages. */
-    void apply_gains_reversed (const Fft1024& plan, const float* gains, float* left, float* right)
-    {
-        for (const auto& swap : plan.swaps)
-        {
-            const uint32_t i = swap[0], j = swap[1];
-            const F4 g_i = f4_set (gains[i]);
-            const F4 g_j = f4_set (gains[j]);
-            const F4 left_i = f4_load2 (left + 2 * i), left_j = f4_load2 (left + 2 * j);
-            const F4 right_i = f4_load2 (right + 2 * i), right_j = f4_load2 (right + 2 * j);
-            f4_store2 (left + 2 * i, left_j * g_j);
-            f4_store2 (left + 2 * j, left_i * g_i);
-            f4_store2 (right + 2 * i, right_j * g_j);
-            f4_store2 (right + 2 * j, right_i * g_i);
-        }
-        for (const uint16_t i : plan.fixed_points)
-        {
-            const F4 g = f4_set (gains[i]);
-            f4_store2 (left + 2 * i, f4_load2 (left + 2 * i) * g);
-            f4_store2 (right + 2 * i, f4_load2 (right + 2 * i) * g);
-        }
-    }
-
-    /** ring[(r + j) mod 1024] += Re(frame[j]) w[j] 0.5, four values at a time
+    /** ring[(r + j) mod 1024] += frame[j] w[j] 0.5, four values at a time
         (r is a multiple of four on the hop grid; other starts go one by one). */
     void overlap_add (const UnmaskStage& stage, const float* frame, float* ring, uint32_t r)
     {
@@ -203,7 +282,7 @@ namespace
             for (uint32_t j = 0; j < FRAME_SIZE; ++j)
             {
                 const uint32_t q = (r + j) & (FRAME_SIZE - 1);
-                ring[q] += frame[2 * j] * stage.window[j] * 0.5f;
+                ring[q] += frame[j] * stage.window[j] * 0.5f;
             }
             return;
         }
@@ -211,8 +290,7 @@ namespace
         for (uint32_t j = 0; j < FRAME_SIZE; j += 4)
         {
             float* slot = ring + ((r + j) & (FRAME_SIZE - 1));
-            const F4 re = f4_even_of (f4_load (frame + 2 * j), f4_load (frame + 2 * j + 4));
-            f4_store (slot, f4_load (slot) + re * f4_load (stage.window + j) * half);
+            f4_store (slot, f4_load (slot) + f4_load (frame + j) * f4_load (stage.window + j) * half);
         }
     }
 
@@ -229,9 +307,9 @@ void process_unmask_frame (UnmaskStage& stage, const ReverbParams& params, Analy
     const bool enabled = params.enabled >= 0.5f;
 
     forward_transform (stage, stage.dry_ring_left, stage.dry_spectrum_left, r);
-    forward_transform (stage, stage.wet_ring_left, stage.wet_spectrum_left, r);
+    forward_transform_real (stage, stage.wet_ring_left, stage.wet_spectrum_left, r);
     forward_transform (stage, stage.dry_ring_right, stage.dry_spectrum_right, r);
-    forward_transform (stage, stage.wet_ring_right, stage.wet_spectrum_right, r);
+    forward_transform_real (stage, stage.wet_ring_right, stage.wet_spectrum_right, r);
 
     const float unmask_scale = params.unmask * 0.01f * 24.0f;
     const float attack = unmask_smoothing_coefficient (params.attack_ms, sr);
@@ -288,9 +366,8 @@ void process_unmask_frame (UnmaskStage& stage, const ReverbParams& params, Analy
     for (; k < NUM_BINS; ++k)
         spread (k);
 
-    // 10^(-G/20); the mirrored bin keeps the spectrum conjugate-symmetric.
-    // The gains are applied just before the inverse transforms: nothing in between reads the reverb spectra.
-    float gains[FRAME_SIZE];
+    // 10^(-G/20) for bins 0 .. 512, applied as the inverse transforms pack the reverb spectra.
+    float gains[NUM_BINS];
     for (k = 0; k < FRAME_SIZE / 2; k += 4)
         f4_store (gains + k, f4_exp (f4_set (-0.115129255f) * f4_load (stage.applied_reduction + k)));
     {
@@ -298,10 +375,6 @@ void process_unmask_frame (UnmaskStage& stage, const ReverbParams& params, Analy
         f4_store (lanes, f4_exp (f4_set (-0.115129255f * stage.applied_reduction[FRAME_SIZE / 2])));
         gains[FRAME_SIZE / 2] = lanes[0];
     }
-    for (k = 1; k + 4 <= FRAME_SIZE / 2; k += 4) // bins k .. k + 3 to N - k - 3 .. N - k
-        f4_store (gains + FRAME_SIZE - k - 3, f4_reverse (f4_load (gains + k)));
-    for (; k < FRAME_SIZE / 2; ++k)
-        gains[FRAME_SIZE - k] = gains[k];
 
     // the display spectra: interpolated between bins, then four logarithms at a time
     float display_dry[NUM_DISPLAY_BINS], display_wet[NUM_DISPLAY_BINS], display_reduction[NUM_DISPLAY_BINS];
@@ -330,10 +403,10 @@ void process_unmask_frame (UnmaskStage& stage, const ReverbParams& params, Analy
         }
     }
 
-    apply_gains_reversed (stage.fft, gains, stage.wet_spectrum_left, stage.wet_spectrum_right);
-    fft_1024_stages (stage.fft, stage.wet_spectrum_left, true);
-    overlap_add (stage, stage.wet_spectrum_left, stage.output_ring_left, r);
-    fft_1024_stages (stage.fft, stage.wet_spectrum_right, true);
-    overlap_add (stage, stage.wet_spectrum_right, stage.output_ring_right, r);
+    alignas (16) float frame[FRAME_SIZE];
+    inverse_transform (stage.fft, gains, stage.wet_spectrum_left, frame);
+    overlap_add (stage, frame, stage.output_ring_left, r);
+    inverse_transform (stage.fft, gains, stage.wet_spectrum_right, frame);
+    overlap_add (stage, frame, stage.output_ring_right, r);
 }
 } // namespace vesperin_engine

@@ -3,9 +3,12 @@
 // hop takes its base-10 logarithms and exponentials from polynomials four at a
 // time, so where those are heard the outputs agree within 1e-6 of full scale
 // (also for inputs far beyond it) and every analysis value within
-// 0.01 dB. Everything else is the same arithmetic: the transforms and the
-// magnitudes, the reverb network's state everywhere, and the outputs with the
-// unmask switched off agree bit for bit (zeros may differ in sign).
+// 0.01 dB. The reverb's spectra come from a real transform (a 512-point
+// complex one and a split), rounded otherwise than the complex 1024-point
+// transform: its magnitudes agree within 0.01 dB. Everything else is the same
+// arithmetic: the complex transform, the dry magnitudes, the reverb network's
+// state everywhere, and the outputs with the unmask switched off agree bit for
+// bit (zeros may differ in sign).
 #include "engine_test_support.h"
 
 #include <functional>
@@ -43,6 +46,20 @@ long first_distant (const float* a, const float* b, size_t n, float tolerance)
     for (size_t i = 0; i < n; ++i)
         if (! same_value (a[i], b[i]) && ! (std::fabs (a[i] - b[i]) <= tolerance))
             return static_cast<long> (i);
+    return -1;
+}
+
+/** Index of the first pair of magnitudes further apart than tolerance_db
+    (compared above the display floor of 1e-5), or -1. */
+long first_distant_db (const float* a, const float* b, size_t n, float tolerance_db)
+{
+    for (size_t i = 0; i < n; ++i)
+    {
+        const float a_db = 20.0f * std::log10 (std::fmax (a[i], 0.00001f));
+        const float b_db = 20.0f * std::log10 (std::fmax (b[i], 0.00001f));
+        if (! (std::fabs (a_db - b_db) <= tolerance_db))
+            return static_cast<long> (i);
+    }
     return -1;
 }
 
@@ -363,9 +380,9 @@ TEST (PathAgreement, UnmaskFrameAgreesAtEveryRingPosition)
             EXPECT_EQ (first_distant (a.output_ring_left, b.output_ring_left, FRAME_SIZE, OUTPUT_TOLERANCE), -1) << r;
             EXPECT_EQ (first_distant (a.output_ring_right, b.output_ring_right, FRAME_SIZE, OUTPUT_TOLERANCE), -1) << r;
             EXPECT_EQ (first_distant (a.applied_reduction, b.applied_reduction, NUM_BINS, ANALYSIS_TOLERANCE_DB), -1) << r;
-            // the transforms and magnitudes are the same arithmetic
+            // the dry transform is the same arithmetic; the reverb's is a real transform
             EXPECT_EQ (first_difference (a.dry_magnitude, b.dry_magnitude, NUM_BINS), -1) << r;
-            EXPECT_EQ (first_difference (a.wet_magnitude, b.wet_magnitude, NUM_BINS), -1) << r;
+            EXPECT_EQ (first_distant_db (a.wet_magnitude, b.wet_magnitude, NUM_BINS, ANALYSIS_TOLERANCE_DB), -1) << r;
             EXPECT_EQ (first_distant (&fast->analysis.dry_db[0], &reference->analysis.dry_db[0], 384, ANALYSIS_TOLERANCE_DB), -1) << r;
             p.enabled = hop == 1 ? 0.0f : 1.0f;
         }
