@@ -67,6 +67,30 @@ inline float delay_read (const DelayLine& line, float d)
 /** Largest delay that a read may ask for. */
 inline float max_read_delay (const DelayLine& line) { return static_cast<float> (line.length - 2); }
 
+/** Pre-delay step, read before write: below one sample it fades between the
+    current and the previous input, so 0 means no delay. */
+inline float process_predelay (DelayLine& line, float x, float d)
+{
+    float p;
+    if (d < 1.0f)
+    {
+        p = d * delay_read (line, 1.0f) + (1.0f - d) * x;
+    }
+    else
+    {
+        const float upper = max_read_delay (line);
+        p = delay_read (line, d < upper ? d : upper);
+    }
+    delay_write (line, x);
+    return p;
+}
+
+/** Linear interpolation between two bins of a per-bin array. */
+inline float interpolate_bins (const float* values, uint32_t i, uint32_t i1, float f)
+{
+    return values[i] + (values[i1] - values[i]) * f;
+}
+
 /** Schroeder allpass (z^-delay - g) / (1 - g z^-delay). */
 struct AllpassDiffuser
 {

@@ -93,11 +93,6 @@ namespace
             ring[q] += frame[2 * j] * stage.window[j] * 0.5f;
         }
     }
-
-    float interpolate (const float* values, uint32_t i, uint32_t i1, float f)
-    {
-        return values[i] + (values[i1] - values[i]) * f;
-    }
 } // namespace
 
 void process_unmask_frame (UnmaskStage& stage, const ReverbParams& params, AnalysisSnapshot& snapshot)
@@ -165,9 +160,9 @@ void process_unmask_frame (UnmaskStage& stage, const ReverbParams& params, Analy
         const uint32_t i1 = (i < 511 ? i : 511) + 1;
         const float f = pos - static_cast<float> (i);
 
-        const float d = interpolate (stage.dry_magnitude, i, i1, f);
-        const float w = interpolate (stage.wet_magnitude, i, i1, f);
-        const float g = interpolate (stage.applied_reduction, i, i1, f);
+        const float d = interpolate_bins (stage.dry_magnitude, i, i1, f);
+        const float w = interpolate_bins (stage.wet_magnitude, i, i1, f);
+        const float g = interpolate_bins (stage.applied_reduction, i, i1, f);
 
         snapshot.dry_db[j] = 20.0f * std::log10 (std::fmax (d, 0.00001f));
         snapshot.reduction_db[j] = enabled ? g : 0.0f;
@@ -221,23 +216,6 @@ namespace
 
         // the mode's constants fade through the core's profile instead
         current.mode = target.mode;
-    }
-
-    float process_predelay (DelayLine& line, float x, float d)
-    {
-        float p;
-        if (d < 1.0f)
-        {
-            // fade between the current and the previous input, so 0 means no delay
-            p = d * delay_read (line, 1.0f) + (1.0f - d) * x;
-        }
-        else
-        {
-            const float upper = max_read_delay (line);
-            p = delay_read (line, d < upper ? d : upper);
-        }
-        delay_write (line, x);
-        return p;
     }
 
     float process_early (DelayLine& line, float p, float early_size, float sr, uint32_t ch)

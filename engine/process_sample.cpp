@@ -196,23 +196,6 @@ namespace
         }
     }
 
-    float process_predelay (DelayLine& line, float x, float d)
-    {
-        float p;
-        if (d < 1.0f)
-        {
-            // fade between the current and the previous input, so 0 means no delay
-            p = d * delay_read (line, 1.0f) + (1.0f - d) * x;
-        }
-        else
-        {
-            const float upper = max_read_delay (line);
-            p = delay_read (line, d < upper ? d : upper);
-        }
-        delay_write (line, x);
-        return p;
-    }
-
     /** Per channel: pre-delay, early reflections (written before they are read) and the diffusers. */
     template <uint32_t N>
     void process_input_stages (ReverbCore& core, uint32_t ch, const float* x, const RunParameters& run, float* early, float* diffused, uint32_t n_given)

@@ -293,11 +293,6 @@ namespace
             f4_store (slot, f4_load (slot) + f4_load (frame + j) * f4_load (stage.window + j) * half);
         }
     }
-
-    float interpolate (const float* values, uint32_t i, uint32_t i1, float f)
-    {
-        return values[i] + (values[i1] - values[i]) * f;
-    }
 } // namespace
 
 void process_unmask_frame (UnmaskStage& stage, const ReverbParams& params, AnalysisSnapshot& snapshot)
@@ -386,9 +381,9 @@ void process_unmask_frame (UnmaskStage& stage, const ReverbParams& params, Analy
         const uint32_t i1 = (i < 511 ? i : 511) + 1;
         const float f = pos - static_cast<float> (i);
 
-        display_dry[j] = interpolate (stage.dry_magnitude, i, i1, f);
-        display_wet[j] = interpolate (stage.wet_magnitude, i, i1, f);
-        display_reduction[j] = enabled ? interpolate (stage.applied_reduction, i, i1, f) : 0.0f;
+        display_dry[j] = interpolate_bins (stage.dry_magnitude, i, i1, f);
+        display_wet[j] = interpolate_bins (stage.wet_magnitude, i, i1, f);
+        display_reduction[j] = enabled ? interpolate_bins (stage.applied_reduction, i, i1, f) : 0.0f;
     }
     {
         const F4 floor_magnitude = f4_set (0.00001f), twenty = f4_set (20.0f);
