@@ -176,6 +176,15 @@ namespace
         const uint32_t room = line.length - line.position;
         const uint32_t first = n < room ? n : room;
         float* slot = line.buffer + line.position;
+        if (N != 0 && N % 4 == 0 && n < room)
+        {
+            // a whole run without wrap: plain vector copies (a generic copy loop
+            // became a string move, slow to start for so few bytes)
+            for (uint32_t k = 0; k < N; k += 4)
+                f4_store (slot + k, f4_load (values + k));
+            line.position += n;
+            return;
+        }
         for (uint32_t k = 0; k < first; ++k)
             slot[k] = values[k];
         for (uint32_t k = first; k < n; ++k)
@@ -504,7 +513,13 @@ namespace
     //==========================================================================
     // Tone, both channels side by side in lanes 0 and 1
 
-    /** Tilt, then low cut and high cut (24 dB per octave each); wet and out hold (left, right) pairs. */
+    /** Tilt, then low cut and high cut (24 dB per octave each); wet and out hold (left, right) pairs.
+
+        The four sections are skewed by a sample each so that they run side by
+        side instead of one after the other, which would chain their latencies:
+        at step i, section f filters sample i - f. Vector a holds sections 0
+        and 1, vector b sections 2 and 3, each as (left, right). The first and
+        last three steps leave the state of the sections without a sample alone. */
     template <uint32_t N>
     void process_tone (ReverbCore& core, const float* wet, float* out, uint32_t n_given)
     {
@@ -516,51 +531,81 @@ namespace
         const F4 gain_high = f4_set (core.tilt_gain_high);
         F4 tilt_state = f4_set (core.tilt_state_left, core.tilt_state_right, 0.0f, 0.0f);
 
-        F4 b0[4], b1[4], b2[4], a1[4], a2[4], s1[4], s2[4];
-        for (uint32_t f = 0; f < 4; ++f)
-        {
-            const Biquad& l = core.cut_filters[f];
-            const Biquad& r = core.cut_filters[4 + f];
-            b0[f] = f4_set (l.b0, r.b0, 0.0f, 0.0f);
-            b1[f] = f4_set (l.b1, r.b1, 0.0f, 0.0f);
-            b2[f] = f4_set (l.b2, r.b2, 0.0f, 0.0f);
-            a1[f] = f4_set (l.a1, r.a1, 0.0f, 0.0f);
-            a2[f] = f4_set (l.a2, r.a2, 0.0f, 0.0f);
-            s1[f] = f4_set (l.s1, r.s1, 0.0f, 0.0f);
-            s2[f] = f4_set (l.s2, r.s2, 0.0f, 0.0f);
-        }
+        const Biquad* f = core.cut_filters; // left 0-3, right 4-7
+        const auto pack = [f] (uint32_t first, float Biquad::*field)
+        { return f4_set (f[first].*field, f[4 + first].*field, f[first + 1].*field, f[5 + first].*field); };
+        const F4 b0_a = pack (0, &Biquad::b0), b1_a = pack (0, &Biquad::b1), b2_a = pack (0, &Biquad::b2);
+        const F4 a1_a = pack (0, &Biquad::a1), a2_a = pack (0, &Biquad::a2);
+        const F4 b0_b = pack (2, &Biquad::b0), b1_b = pack (2, &Biquad::b1), b2_b = pack (2, &Biquad::b2);
+        const F4 a1_b = pack (2, &Biquad::a1), a2_b = pack (2, &Biquad::a2);
+        F4 s1_a = pack (0, &Biquad::s1), s2_a = pack (0, &Biquad::s2);
+        F4 s1_b = pack (2, &Biquad::s1), s2_b = pack (2, &Biquad::s2);
+        F4 y_a = f4_set (0.0f), y_b = f4_set (0.0f);
 
-        for (uint32_t i = 0; i < n; ++i)
+        const auto section = [threshold] (F4 x, F4 b0, F4 b1, F4 b2, F4 a1, F4 a2, F4& s1, F4& s2)
         {
-            const F4 w = f4_load2 (wet + 2 * i);
-            tilt_state = f4_flush (k * tilt_state + one_minus_k * w, threshold);
-            F4 y = gain_low * tilt_state + gain_high * (w - tilt_state);
-            for (uint32_t f = 0; f < 4; ++f)
+            const F4 y = b0 * x + s1;
+            const F4 new_s1 = b1 * x - a1 * y + s2;
+            const F4 new_s2 = b2 * x - a2 * y;
+            s1 = f4_flush (new_s1, threshold);
+            s2 = f4_flush (new_s2, threshold);
+            return f4_flush (y, threshold);
+        };
+
+        for (uint32_t i = 0; i < n + 3; ++i)
+        {
+            F4 t = f4_set (0.0f);
+            if (i < n)
             {
-                const F4 x = y;
-                y = b0[f] * x + s1[f];
-                const F4 new_s1 = b1[f] * x - a1[f] * y + s2[f];
-                const F4 new_s2 = b2[f] * x - a2[f] * y;
-                s1[f] = f4_flush (new_s1, threshold);
-                s2[f] = f4_flush (new_s2, threshold);
-                y = f4_flush (y, threshold);
+                const F4 w = f4_load2 (wet + 2 * i);
+                tilt_state = f4_flush (k * tilt_state + one_minus_k * w, threshold);
+                t = gain_low * tilt_state + gain_high * (w - tilt_state);
             }
-            f4_store2 (out + 2 * i, y);
+            // each section takes what the one before it gave a step earlier
+            const F4 x_a = f4_low_halves (t, y_a);
+            const F4 x_b = f4_high_low_halves (y_a, y_b);
+            if (i >= 3 && i < n)
+            {
+                y_a = section (x_a, b0_a, b1_a, b2_a, a1_a, a2_a, s1_a, s2_a);
+                y_b = section (x_b, b0_b, b1_b, b2_b, a1_b, a2_b, s1_b, s2_b);
+            }
+            else
+            {
+                // section f has a sample when 0 <= i - f < n
+                const auto has = [i, n] (uint32_t section_index)
+                { return i >= section_index && i - section_index < n; };
+                const F4 active_a = f4_lane_mask (has (0), has (0), has (1), has (1));
+                const F4 active_b = f4_lane_mask (has (2), has (2), has (3), has (3));
+                F4 s1 = s1_a, s2 = s2_a;
+                y_a = section (x_a, b0_a, b1_a, b2_a, a1_a, a2_a, s1, s2);
+                s1_a = f4_blend (active_a, s1, s1_a);
+                s2_a = f4_blend (active_a, s2, s2_a);
+                s1 = s1_b;
+                s2 = s2_b;
+                y_b = section (x_b, b0_b, b1_b, b2_b, a1_b, a2_b, s1, s2);
+                s1_b = f4_blend (active_b, s1, s1_b);
+                s2_b = f4_blend (active_b, s2, s2_b);
+            }
+            if (i >= 3)
+                f4_store_high2 (out + 2 * (i - 3), y_b);
         }
 
         float lanes[4];
         f4_store (lanes, tilt_state);
         core.tilt_state_left = lanes[0];
         core.tilt_state_right = lanes[1];
-        for (uint32_t f = 0; f < 4; ++f)
+        const auto unpack = [&lanes, this_core = &core] (F4 v, uint32_t first, float Biquad::*field)
         {
-            f4_store (lanes, s1[f]);
-            core.cut_filters[f].s1 = lanes[0];
-            core.cut_filters[4 + f].s1 = lanes[1];
-            f4_store (lanes, s2[f]);
-            core.cut_filters[f].s2 = lanes[0];
-            core.cut_filters[4 + f].s2 = lanes[1];
-        }
+            f4_store (lanes, v);
+            this_core->cut_filters[first].*field = lanes[0];
+            this_core->cut_filters[4 + first].*field = lanes[1];
+            this_core->cut_filters[first + 1].*field = lanes[2];
+            this_core->cut_filters[5 + first].*field = lanes[3];
+        };
+        unpack (s1_a, 0, &Biquad::s1);
+        unpack (s2_a, 0, &Biquad::s2);
+        unpack (s1_b, 2, &Biquad::s1);
+        unpack (s2_b, 2, &Biquad::s2);
     }
 
     //==========================================================================

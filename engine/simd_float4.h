@@ -47,11 +47,24 @@ inline F4 f4_swap_pairs (F4 a) { return { _mm_shuffle_ps (a.v, a.v, _MM_SHUFFLE 
 inline F4 f4_low_halves (F4 a, F4 b) { return { _mm_movelh_ps (a.v, b.v) }; }
 /** (a2, a3, b2, b3) */
 inline F4 f4_high_halves (F4 a, F4 b) { return { _mm_movehl_ps (b.v, a.v) }; }
+/** (a2, a3, b0, b1) */
+inline F4 f4_high_low_halves (F4 a, F4 b) { return { _mm_shuffle_ps (a.v, b.v, _MM_SHUFFLE (1, 0, 3, 2)) }; }
+/** All ones in the lanes that are set, zeros elsewhere: a mask for f4_blend. */
+inline F4 f4_lane_mask (bool a, bool b, bool c, bool d)
+{
+    return { _mm_castsi128_ps (_mm_setr_epi32 (-static_cast<int> (a), -static_cast<int> (b), -static_cast<int> (c), -static_cast<int> (d))) };
+}
+/** a where the mask lane is all ones, else b */
+inline F4 f4_blend (F4 mask, F4 a, F4 b) { return { _mm_or_ps (_mm_and_ps (mask.v, a.v), _mm_andnot_ps (mask.v, b.v)) }; }
 /** 0 where |x| < threshold, else x (also for NaN), as flush_denormal does. */
 inline F4 f4_flush (F4 x, F4 threshold)
 {
-    const __m128 magnitude = _mm_andnot_ps (_mm_set1_ps (-0.0f), x.v);
-    return { _mm_andnot_ps (_mm_cmplt_ps (magnitude, threshold.v), x.v) };
+    // For a positive threshold and a magnitude (sign cleared), the integer
+    // order of the bits is the float order, NaN above everything: the same
+    // result as a float compare, with a shorter latency on the feedback paths.
+    const __m128i magnitude = _mm_castps_si128 (_mm_andnot_ps (_mm_set1_ps (-0.0f), x.v));
+    const __m128i tiny = _mm_cmplt_epi32 (magnitude, _mm_castps_si128 (threshold.v));
+    return { _mm_andnot_ps (_mm_castsi128_ps (tiny), x.v) };
 }
 /** a < b ? x : y, per lane */
 inline F4 f4_select_less (F4 a, F4 b, F4 x, F4 y)
@@ -128,6 +141,32 @@ inline F4 f4_sqrt (F4 a) { return { { std::sqrt (a.v[0]), std::sqrt (a.v[1]), st
 inline F4 f4_swap_pairs (F4 a) { return { { a.v[1], a.v[0], a.v[3], a.v[2] } }; }
 inline F4 f4_low_halves (F4 a, F4 b) { return { { a.v[0], a.v[1], b.v[0], b.v[1] } }; }
 inline F4 f4_high_halves (F4 a, F4 b) { return { { a.v[2], a.v[3], b.v[2], b.v[3] } }; }
+inline F4 f4_high_low_halves (F4 a, F4 b) { return { { a.v[2], a.v[3], b.v[0], b.v[1] } }; }
+inline F4 f4_lane_mask (bool a, bool b, bool c, bool d)
+{
+    const bool set[4] = { a, b, c, d };
+    F4 r;
+    for (int i = 0; i < 4; ++i)
+    {
+        const uint32_t bits = set[i] ? 0xffffffffu : 0u;
+        std::memcpy (&r.v[i], &bits, sizeof (bits));
+    }
+    return r;
+}
+inline F4 f4_blend (F4 mask, F4 a, F4 b)
+{
+    F4 r;
+    for (int i = 0; i < 4; ++i)
+    {
+        uint32_t m, x, y;
+        std::memcpy (&m, &mask.v[i], sizeof (m));
+        std::memcpy (&x, &a.v[i], sizeof (x));
+        std::memcpy (&y, &b.v[i], sizeof (y));
+        const uint32_t bits = (m & x) | (~m & y);
+        std::memcpy (&r.v[i], &bits, sizeof (bits));
+    }
+    return r;
+}
 inline F4 f4_flush (F4 x, F4 threshold)
 {
     F4 r;
