@@ -513,7 +513,7 @@ namespace
     //==========================================================================
     // Tone, both channels side by side in lanes 0 and 1
 
-    /** Tilt, then low cut and high cut (24 dB per octave each); wet and out hold (left, right) pairs.
+    /** Tilt, then low cut and high cut (24 dB per octave each), both channels.
 
         The four sections are skewed by a sample each so that they run side by
         side instead of one after the other, which would chain their latencies:
@@ -521,7 +521,7 @@ namespace
         and 1, vector b sections 2 and 3, each as (left, right). The first and
         last three steps leave the state of the sections without a sample alone. */
     template <uint32_t N>
-    void process_tone (ReverbCore& core, const float* wet, float* out, uint32_t n_given)
+    void process_tone (ReverbCore& core, const float* wet_left, const float* wet_right, float* out_left, float* out_right, uint32_t n_given)
     {
         const uint32_t n = N != 0 ? N : n_given; // fixed at compile time for whole runs
         const F4 threshold = f4_set (FLUSH_THRESHOLD);
@@ -557,7 +557,7 @@ namespace
             F4 t = f4_set (0.0f);
             if (i < n)
             {
-                const F4 w = f4_load2 (wet + 2 * i);
+                const F4 w = f4_set (wet_left[i], wet_right[i], 0.0f, 0.0f);
                 tilt_state = f4_flush (k * tilt_state + one_minus_k * w, threshold);
                 t = gain_low * tilt_state + gain_high * (w - tilt_state);
             }
@@ -587,7 +587,7 @@ namespace
                 s2_b = f4_blend (active_b, s2, s2_b);
             }
             if (i >= 3)
-                f4_store_high2 (out + 2 * (i - 3), y_b);
+                f4_store_lanes_2_3 (out_left + i - 3, out_right + i - 3, y_b);
         }
 
         float lanes[4];
@@ -704,22 +704,20 @@ namespace
         process_network<N> (core, diffused_left, diffused_right, late, n);
 
         const ModeProfile& profile = core.profile;
-        float wet[2 * MAX_RUN];
+        float wet_left[MAX_RUN], wet_right[MAX_RUN];
         for (uint32_t k = 0; k < n; ++k)
         {
-            wet[2 * k] = profile.early_level * early_left[k] + profile.late_level * late.left[k];
-            wet[2 * k + 1] = profile.early_level * early_right[k] + profile.late_level * late.right[k];
+            wet_left[k] = profile.early_level * early_left[k] + profile.late_level * late.left[k];
+            wet_right[k] = profile.early_level * early_right[k] + profile.late_level * late.right[k];
         }
-        float filtered[2 * MAX_RUN];
-        process_tone<N> (core, wet, filtered, n);
+        float filtered_left[MAX_RUN], filtered_right[MAX_RUN];
+        process_tone<N> (core, wet_left, wet_right, filtered_left, filtered_right, n);
 
         float o_left[MAX_RUN], o_right[MAX_RUN];
         for (uint32_t k = 0; k < n; ++k)
         {
-            const float f_left = filtered[2 * k];
-            const float f_right = filtered[2 * k + 1];
-            const float mid = (f_left + f_right) * 0.5f;
-            const float side = (f_left - f_right) * 0.5f * run.width[k];
+            const float mid = (filtered_left[k] + filtered_right[k]) * 0.5f;
+            const float side = (filtered_left[k] - filtered_right[k]) * 0.5f * run.width[k];
             o_left[k] = mid + side;
             o_right[k] = mid - side;
         }

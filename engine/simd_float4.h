@@ -93,6 +93,13 @@ inline F4 f4_interleave_low (F4 a, F4 b) { return { _mm_unpacklo_ps (a.v, b.v) }
 inline F4 f4_interleave_high (F4 a, F4 b) { return { _mm_unpackhi_ps (a.v, b.v) }; }
 /** Lanes 2 and 3 to p[0], p[1]. */
 inline void f4_store_high2 (float* p, F4 a) { _mm_storeh_pi (reinterpret_cast<__m64*> (p), a.v); }
+/** Lane 2 to *p, lane 3 to *q. */
+inline void f4_store_lanes_2_3 (float* p, float* q, F4 a)
+{
+    const __m128 high = _mm_movehl_ps (a.v, a.v);
+    _mm_store_ss (p, high);
+    _mm_store_ss (q, _mm_shuffle_ps (high, high, _MM_SHUFFLE (1, 1, 1, 1)));
+}
 /** (a0, a2, b0, b2) */
 inline F4 f4_even_of (F4 a, F4 b) { return { _mm_shuffle_ps (a.v, b.v, _MM_SHUFFLE (2, 0, 2, 0)) }; }
 /** (a1, a3, b1, b3) */
@@ -199,6 +206,11 @@ inline void f4_store_high2 (float* p, F4 a)
 {
     p[0] = a.v[2];
     p[1] = a.v[3];
+}
+inline void f4_store_lanes_2_3 (float* p, float* q, F4 a)
+{
+    *p = a.v[2];
+    *q = a.v[3];
 }
 inline F4 f4_even_of (F4 a, F4 b) { return { { a.v[0], a.v[2], b.v[0], b.v[2] } }; }
 inline F4 f4_odd_of (F4 a, F4 b) { return { { a.v[1], a.v[3], b.v[1], b.v[3] } }; }
