@@ -188,7 +188,31 @@ namespace
         z[2 * 512] = re0 - im0;
         z[2 * 512 + 1] = 0.0f;
         z[2 * 256 + 1] = -z[2 * 256 + 1]; // W^256 = -i: X[256] = conj Z[256]
-        for (uint32_t k = 1; k < 256; ++k)
+
+        // bins k .. k + 3 with their mirrors 512 - k .. 509 - k, the same steps per lane as the loop after it
+        uint32_t k = 1;
+        const F4 half = f4_set (0.5f);
+        for (; k + 4 <= 256; k += 4)
+        {
+            float* p = z + 2 * k;
+            float* q = z + 2 * (509 - k); // mirrors of k + 3 .. k, in that order
+            const F4 p0 = f4_load (p), p1 = f4_load (p + 4);
+            const F4 q0 = f4_load (q), q1 = f4_load (q + 4);
+            const F4 w0 = f4_load (plan.twiddles[k]), w1 = f4_load (plan.twiddles[k + 2]);
+            const F4 p_re = f4_even_of (p0, p1), p_im = f4_odd_of (p0, p1);
+            const F4 q_re = f4_reverse (f4_even_of (q0, q1)), q_im = f4_reverse (f4_odd_of (q0, q1));
+            const F4 c = f4_even_of (w0, w1), s = f4_odd_of (w0, w1);
+            const F4 e_re = half * (p_re + q_re), e_im = half * (p_im - q_im);
+            const F4 o_re = half * (p_im + q_im), o_im = half * (q_re - p_re);
+            const F4 t_re = c * o_re - s * o_im, t_im = c * o_im + s * o_re;
+            const F4 new_p_re = e_re + t_re, new_p_im = e_im + t_im;
+            const F4 new_q_re = f4_reverse (e_re - t_re), new_q_im = f4_reverse (t_im - e_im);
+            f4_store (p, f4_interleave_low (new_p_re, new_p_im));
+            f4_store (p + 4, f4_interleave_high (new_p_re, new_p_im));
+            f4_store (q, f4_interleave_low (new_q_re, new_q_im));
+            f4_store (q + 4, f4_interleave_high (new_q_re, new_q_im));
+        }
+        for (; k < 256; ++k)
         {
             float* p = z + 2 * k;
             float* q = z + 2 * (512 - k);
@@ -224,7 +248,36 @@ namespace
             slot[0] = 2.0f * spectrum[2 * 256] * g; // W^256 = -i: Z[256] = 2 conj X[256]
             slot[1] = -2.0f * spectrum[2 * 256 + 1] * g;
         }
-        for (uint32_t k = 1; k < 256; ++k)
+        // bins k .. k + 3 with their mirrors 512 - k .. 509 - k, the same steps per lane as the loop after it
+        uint32_t k = 1;
+        for (; k + 4 <= 256; k += 4)
+        {
+            const float* p = spectrum + 2 * k;
+            const float* q = spectrum + 2 * (509 - k); // mirrors of k + 3 .. k, in that order
+            const F4 p0 = f4_load (p), p1 = f4_load (p + 4);
+            const F4 q0 = f4_load (q), q1 = f4_load (q + 4);
+            const F4 w0 = f4_load (plan.twiddles[k]), w1 = f4_load (plan.twiddles[k + 2]);
+            const F4 gp = f4_load (gains + k), gq = f4_reverse (f4_load (gains + 509 - k));
+            const F4 a_re = f4_even_of (p0, p1) * gp, a_im = f4_odd_of (p0, p1) * gp;
+            const F4 b_re = f4_reverse (f4_even_of (q0, q1)) * gq, b_im = f4_reverse (f4_odd_of (q0, q1)) * gq;
+            const F4 c = f4_even_of (w0, w1), s = f4_odd_of (w0, w1);
+            const F4 e_re = a_re + b_re, e_im = a_im - b_im;
+            const F4 d_re = a_re - b_re, d_im = a_im + b_im;
+            const F4 o_re = d_re * c + d_im * s, o_im = d_im * c - d_re * s;
+            const F4 zk_re = e_re - o_im, zk_im = e_im + o_re;
+            const F4 zq_re = e_re + o_im, zq_im = o_re - e_im;
+            const F4 zk_low = f4_interleave_low (zk_re, zk_im), zk_high = f4_interleave_high (zk_re, zk_im);
+            const F4 zq_low = f4_interleave_low (zq_re, zq_im), zq_high = f4_interleave_high (zq_re, zq_im);
+            f4_store2 (frame + 2 * reversed_512 (plan, k), zk_low);
+            f4_store_high2 (frame + 2 * reversed_512 (plan, k + 1), zk_low);
+            f4_store2 (frame + 2 * reversed_512 (plan, k + 2), zk_high);
+            f4_store_high2 (frame + 2 * reversed_512 (plan, k + 3), zk_high);
+            f4_store2 (frame + 2 * reversed_512 (plan, 512 - k), zq_low);
+            f4_store_high2 (frame + 2 * reversed_512 (plan, 511 - k), zq_low);
+            f4_store2 (frame + 2 * reversed_512 (plan, 510 - k), zq_high);
+            f4_store_high2 (frame + 2 * reversed_512 (plan, 509 - k), zq_high);
+        }
+        for (; k < 256; ++k)
         {
             const float* p = spectrum + 2 * k;
             const float* q = spectrum + 2 * (512 - k);
