@@ -219,10 +219,10 @@ struct Fft1024
 
     uint16_t swaps[FFT_SWAPS][2]; // (i, bit_reverse[i]) for every i < bit_reverse[i]
     uint16_t fixed_points[FFT_FIXED_POINTS]; // every i == bit_reverse[i]
-    // Butterfly i of the stage with span h uses entry h - 2 + i: (re, re) of
-    // its twiddle in stage_real, (-im, im) in stage_imag.
-    alignas (16) float stage_real[2 * FFT_STAGE_TWIDDLES];
-    alignas (16) float stage_imag[2 * FFT_STAGE_TWIDDLES];
+    // Butterfly i of the stage with span h uses entry h - 2 + i: the real
+    // part of its twiddle in stage_real, the imaginary part in stage_imag.
+    alignas (16) float stage_real[FFT_STAGE_TWIDDLES];
+    alignas (16) float stage_imag[FFT_STAGE_TWIDDLES];
 };
 
 /** The ten butterfly stages of fft_1024 on data already in bit-reversed order. */

@@ -1,9 +1,12 @@
 // The 1024-point complex FFT of the unmask stage: iterative radix-2
 // decimation in time on interleaved single-precision values, in place.
 //
-// Two butterflies of one stage run side by side in four lanes, (re, im) of
-// one complex value next to the other's. Each lane computes exactly the
-// products and sums of the scalar butterfly:
+// Spans 1 and 2 run on the interleaved values, two butterflies side by side
+// with (re, im) of one complex value next to the other's. The wider spans run
+// on a split copy (all real parts, then all imaginary parts), four butterflies
+// side by side, which needs no shuffles inside a butterfly; the last pass
+// interleaves the values again. Each lane computes exactly the products and
+// sums of the scalar butterfly:
 //   t = b w:  re = b.re w.re + b.im (-w.im) = b.re w.re - b.im w.im
 //             im = b.im w.re + b.re w.im
 // (x + (-y) is x - y in IEEE arithmetic, and sums are commutative), with the
@@ -54,11 +57,8 @@ void fft_build_plan (Fft1024& plan)
         for (uint32_t i = 0; i < half; ++i)
         {
             const float* w = plan.twiddles[i * stride];
-            const uint32_t entry = half - 2 + i;
-            plan.stage_real[2 * entry] = w[0];
-            plan.stage_real[2 * entry + 1] = w[0];
-            plan.stage_imag[2 * entry] = -w[1];
-            plan.stage_imag[2 * entry + 1] = w[1];
+            plan.stage_real[half - 2 + i] = w[0];
+            plan.stage_imag[half - 2 + i] = w[1];
         }
     }
 }
@@ -86,8 +86,9 @@ namespace
             const float* w0 = plan.twiddles[0];
             const F4 span1_real = f4_set (w0[0], w0[0], w0[0], w0[0]);
             const F4 span1_imag = f4_set (-w0[1], w0[1], -w0[1], w0[1]);
-            const F4 span2_real = f4_load (plan.stage_real);
-            const F4 span2_imag = f4_load (plan.stage_imag);
+            const float* w1 = plan.twiddles[FRAME_SIZE / 4];
+            const F4 span2_real = f4_set (w0[0], w0[0], w1[0], w1[0]);
+            const F4 span2_imag = f4_set (-w0[1], w0[1], -w1[1], w1[1]);
             for (uint32_t block = 0; block < size; block += 4)
             {
                 float* x = data + 2 * block;
@@ -110,94 +111,137 @@ namespace
         upper_stages<inverse, size> (plan, data);
     }
 
-    /** Spans h and 2h together: four values a quarter block apart pass
-        through span h and then span 2h in registers. The pass with the last
-        stage of the inverse also applies its scaling of 1/1024. */
-    template <bool inverse, bool scaled, uint32_t half, uint32_t size>
-    void fused_pass (const Fft1024& plan, float* data)
+    /** Real and imaginary parts of four complex values. */
+    struct C4
     {
-        const float* w_real = plan.stage_real + 2 * (half - 2);
-        const float* w_imag = plan.stage_imag + 2 * (half - 2);
-        const float* w2_real = plan.stage_real + 2 * (2 * half - 2);
-        const float* w2_imag = plan.stage_imag + 2 * (2 * half - 2);
+        F4 re, im;
+    };
+
+    /** Four consecutive complex values, interleaved or split (imaginary parts `size` floats after the real ones). */
+    template <bool interleaved, uint32_t size>
+    VESPERIN_FORCE_INLINE C4 load_c4 (const float* data, uint32_t index)
+    {
+        if (interleaved)
+        {
+            const F4 low = f4_load (data + 2 * index);
+            const F4 high = f4_load (data + 2 * index + 4);
+            return { f4_even_of (low, high), f4_odd_of (low, high) };
+        }
+        return { f4_load (data + index), f4_load (data + size + index) };
+    }
+
+    template <bool interleaved, uint32_t size>
+    VESPERIN_FORCE_INLINE void store_c4 (float* data, uint32_t index, C4 x)
+    {
+        if (interleaved)
+        {
+            f4_store (data + 2 * index, f4_interleave_low (x.re, x.im));
+            f4_store (data + 2 * index + 4, f4_interleave_high (x.re, x.im));
+            return;
+        }
+        f4_store (data + index, x.re);
+        f4_store (data + size + index, x.im);
+    }
+
+    /** t = b w of four complex values (see the top of this file). */
+    template <bool inverse>
+    VESPERIN_FORCE_INLINE C4 twiddle_product_split (C4 b, F4 w_re, F4 w_im)
+    {
+        if (inverse)
+            return { b.re * w_re + b.im * w_im, b.im * w_re - b.re * w_im };
+        return { b.re * w_re - b.im * w_im, b.im * w_re + b.re * w_im };
+    }
+
+    VESPERIN_FORCE_INLINE C4 operator+ (C4 a, C4 b) { return { a.re + b.re, a.im + b.im }; }
+    VESPERIN_FORCE_INLINE C4 operator- (C4 a, C4 b) { return { a.re - b.re, a.im - b.im }; }
+
+    /** Spans h and 2h together: four values a quarter block apart pass
+        through span h and then span 2h in registers, four butterflies side by
+        side. Reads from `in` and writes to `out` (either may be interleaved);
+        the pass with the last stage of the inverse also applies its scaling
+        of 1/1024. */
+    template <bool inverse, bool scaled, uint32_t half, uint32_t size, bool in_interleaved, bool out_interleaved>
+    void fused_pass (const Fft1024& plan, const float* in, float* out)
+    {
+        const float* w_real = plan.stage_real + (half - 2);
+        const float* w_imag = plan.stage_imag + (half - 2);
+        const float* w2_real = plan.stage_real + (2 * half - 2);
+        const float* w2_imag = plan.stage_imag + (2 * half - 2);
         const F4 scale = f4_set (1.0f / 1024.0f);
         for (uint32_t block = 0; block < size; block += 4 * half)
         {
-            float* x0 = data + 2 * block;
-            float* x1 = x0 + 2 * half;
-            float* x2 = x1 + 2 * half;
-            float* x3 = x2 + 2 * half;
-            for (uint32_t i = 0; i < 2 * half; i += 4)
+            for (uint32_t i = 0; i < half; i += 4)
             {
+                const uint32_t n0 = block + i, n1 = n0 + half, n2 = n1 + half, n3 = n2 + half;
                 const F4 wr = f4_load (w_real + i);
                 const F4 wi = f4_load (w_imag + i);
                 // span h: (x0, x1) and (x2, x3), twiddle i of the stage
-                const F4 a0 = f4_load (x0 + i);
-                const F4 a2 = f4_load (x2 + i);
-                const F4 t1 = twiddle_product<inverse> (f4_load (x1 + i), wr, wi);
-                const F4 t3 = twiddle_product<inverse> (f4_load (x3 + i), wr, wi);
-                const F4 y0 = a0 + t1;
-                const F4 y1 = a0 - t1;
-                const F4 y2 = a2 + t3;
-                const F4 y3 = a2 - t3;
+                const C4 a0 = load_c4<in_interleaved, size> (in, n0);
+                const C4 a2 = load_c4<in_interleaved, size> (in, n2);
+                const C4 t1 = twiddle_product_split<inverse> (load_c4<in_interleaved, size> (in, n1), wr, wi);
+                const C4 t3 = twiddle_product_split<inverse> (load_c4<in_interleaved, size> (in, n3), wr, wi);
+                const C4 y0 = a0 + t1;
+                const C4 y1 = a0 - t1;
+                const C4 y2 = a2 + t3;
+                const C4 y3 = a2 - t3;
                 // span 2h: (y0, y2) with twiddle i, (y1, y3) with twiddle i + h
-                const F4 u2 = twiddle_product<inverse> (y2, f4_load (w2_real + i), f4_load (w2_imag + i));
-                const F4 u3 = twiddle_product<inverse> (y3, f4_load (w2_real + 2 * half + i), f4_load (w2_imag + 2 * half + i));
-                F4 z0 = y0 + u2, z2 = y0 - u2, z1 = y1 + u3, z3 = y1 - u3;
+                const C4 u2 = twiddle_product_split<inverse> (y2, f4_load (w2_real + i), f4_load (w2_imag + i));
+                const C4 u3 = twiddle_product_split<inverse> (y3, f4_load (w2_real + half + i), f4_load (w2_imag + half + i));
+                C4 z0 = y0 + u2, z2 = y0 - u2, z1 = y1 + u3, z3 = y1 - u3;
                 if (scaled)
                 {
-                    z0 = z0 * scale;
-                    z1 = z1 * scale;
-                    z2 = z2 * scale;
-                    z3 = z3 * scale;
+                    z0 = { z0.re * scale, z0.im * scale };
+                    z1 = { z1.re * scale, z1.im * scale };
+                    z2 = { z2.re * scale, z2.im * scale };
+                    z3 = { z3.re * scale, z3.im * scale };
                 }
-                f4_store (x0 + i, z0);
-                f4_store (x2 + i, z2);
-                f4_store (x1 + i, z1);
-                f4_store (x3 + i, z3);
+                store_c4<out_interleaved, size> (out, n0, z0);
+                store_c4<out_interleaved, size> (out, n2, z2);
+                store_c4<out_interleaved, size> (out, n1, z1);
+                store_c4<out_interleaved, size> (out, n3, z3);
             }
         }
     }
 
-    /** The last span (256) of the 512-point transform alone, scaled like the fused passes. */
+    /** The last span (256) of the 512-point transform alone, from the split
+        copy back to interleaved values, scaled like the fused passes. */
     template <bool inverse>
-    void last_pass_512 (const Fft1024& plan, float* data)
+    void last_pass_512 (const Fft1024& plan, const float* in, float* out)
     {
-        const float* w_real = plan.stage_real + 2 * (256 - 2);
-        const float* w_imag = plan.stage_imag + 2 * (256 - 2);
+        const float* w_real = plan.stage_real + (256 - 2);
+        const float* w_imag = plan.stage_imag + (256 - 2);
         const F4 scale = f4_set (1.0f / 1024.0f);
-        float* x0 = data;
-        float* x1 = data + 2 * 256;
-        for (uint32_t i = 0; i < 2 * 256; i += 4)
+        for (uint32_t i = 0; i < 256; i += 4)
         {
-            const F4 a = f4_load (x0 + i);
-            const F4 t = twiddle_product<inverse> (f4_load (x1 + i), f4_load (w_real + i), f4_load (w_imag + i));
-            F4 sum = a + t, difference = a - t;
+            const C4 a = load_c4<false, 512> (in, i);
+            const C4 t = twiddle_product_split<inverse> (load_c4<false, 512> (in, i + 256), f4_load (w_real + i), f4_load (w_imag + i));
+            C4 sum = a + t, difference = a - t;
             if (inverse)
             {
-                sum = sum * scale;
-                difference = difference * scale;
+                sum = { sum.re * scale, sum.im * scale };
+                difference = { difference.re * scale, difference.im * scale };
             }
-            f4_store (x0 + i, sum);
-            f4_store (x1 + i, difference);
+            store_c4<true, 512> (out, i, sum);
+            store_c4<true, 512> (out, i + 256, difference);
         }
     }
 
-    /** Spans 4 .. size / 2, then (inverse only) every value times 1/1024. */
+    /** Spans 4 .. size / 2 through a split copy, then (inverse only) every value times 1/1024. */
     template <bool inverse, uint32_t size>
     void upper_stages (const Fft1024& plan, float* data)
     {
-        fused_pass<inverse, false, 4, size> (plan, data);
-        fused_pass<inverse, false, 16, size> (plan, data);
+        alignas (16) float split[2 * size];
+        fused_pass<inverse, false, 4, size, true, false> (plan, data, split);
+        fused_pass<inverse, false, 16, size, false, false> (plan, split, split);
         if (size == 1024)
         {
-            fused_pass<inverse, false, 64, size> (plan, data);
-            fused_pass<inverse, inverse, 256, size> (plan, data);
+            fused_pass<inverse, false, 64, size, false, false> (plan, split, split);
+            fused_pass<inverse, inverse, 256, size, false, true> (plan, split, data);
         }
         else
         {
-            fused_pass<inverse, false, 64, size> (plan, data);
-            last_pass_512<inverse> (plan, data);
+            fused_pass<inverse, false, 64, size, false, false> (plan, split, split);
+            last_pass_512<inverse> (plan, split, data);
         }
     }
 } // namespace
