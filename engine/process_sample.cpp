@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace vesperin_engine
 {
@@ -552,10 +553,12 @@ namespace
             return f4_flush (y, threshold);
         };
 
-        for (uint32_t i = 0; i < n + 3; ++i)
+        // One step; `edge` for the first and last three, where some sections have no sample.
+        const auto step = [&] (uint32_t i, auto edge)
         {
+            constexpr bool at_edge = decltype (edge)::value;
             F4 t = f4_set (0.0f);
-            if (i < n)
+            if (! at_edge || i < n)
             {
                 const F4 w = f4_set (wet_left[i], wet_right[i], 0.0f, 0.0f);
                 tilt_state = f4_flush (k * tilt_state + one_minus_k * w, threshold);
@@ -564,7 +567,7 @@ namespace
             // each section takes what the one before it gave a step earlier
             const F4 x_a = f4_low_halves (t, y_a);
             const F4 x_b = f4_high_low_halves (y_a, y_b);
-            if (i >= 3 && i < n)
+            if (! at_edge)
             {
                 y_a = section (x_a, b0_a, b1_a, b2_a, a1_a, a2_a, s1_a, s2_a);
                 y_b = section (x_b, b0_b, b1_b, b2_b, a1_b, a2_b, s1_b, s2_b);
@@ -586,9 +589,18 @@ namespace
                 s1_b = f4_blend (active_b, s1, s1_b);
                 s2_b = f4_blend (active_b, s2, s2_b);
             }
-            if (i >= 3)
+            if (! at_edge || i >= 3)
                 f4_store_lanes_2_3 (out_left + i - 3, out_right + i - 3, y_b);
-        }
+        };
+        using Edge = std::true_type;
+        using Inside = std::false_type;
+        const uint32_t inside_end = n > 3 ? n : 3;
+        for (uint32_t i = 0; i < 3; ++i)
+            step (i, Edge {});
+        for (uint32_t i = 3; i < inside_end; ++i)
+            step (i, Inside {});
+        for (uint32_t i = inside_end; i < n + 3; ++i)
+            step (i, Edge {});
 
         float lanes[4];
         f4_store (lanes, tilt_state);

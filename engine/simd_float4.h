@@ -63,8 +63,8 @@ inline F4 f4_flush (F4 x, F4 threshold)
     // order of the bits is the float order, NaN above everything: the same
     // result as a float compare, with a shorter latency on the feedback paths.
     const __m128i magnitude = _mm_castps_si128 (_mm_andnot_ps (_mm_set1_ps (-0.0f), x.v));
-    const __m128i tiny = _mm_cmplt_epi32 (magnitude, _mm_castps_si128 (threshold.v));
-    return { _mm_andnot_ps (_mm_castsi128_ps (tiny), x.v) };
+    const __m128i largest_flushed = _mm_sub_epi32 (_mm_castps_si128 (threshold.v), _mm_set1_epi32 (1));
+    return { _mm_and_ps (_mm_castsi128_ps (_mm_cmpgt_epi32 (magnitude, largest_flushed)), x.v) };
 }
 /** a < b ? x : y, per lane */
 inline F4 f4_select_less (F4 a, F4 b, F4 x, F4 y)
