@@ -46,6 +46,22 @@ namespace
         return std::isfinite (x) ? clampf (x, -64.0f, 64.0f) : 0.0f;
     }
 
+    /** sanitize_input of n values, four at a time: the same values (the bounds
+        are never NaN, and at a bound either order of the compare gives it). */
+    void sanitize_inputs (const float* in, float* out, uint32_t n)
+    {
+        const F4 low = f4_set (-64.0f), high = f4_set (64.0f);
+        const F4 infinity = f4_set (INFINITY), zero = f4_set (0.0f);
+        uint32_t k = 0;
+        for (; k + 4 <= n; k += 4)
+        {
+            const F4 x = f4_load (in + k);
+            f4_store (out + k, f4_select_less (f4_abs (x), infinity, f4_min (f4_max (x, low), high), zero));
+        }
+        for (; k < n; ++k)
+            out[k] = sanitize_input (in[k]);
+    }
+
     float early_tap_gain (uint32_t t, uint32_t ch)
     {
         return (ch == 1 && t % 3 == 1) ? -EARLY_TAP_GAINS[t] : EARLY_TAP_GAINS[t];
@@ -206,6 +222,19 @@ namespace
         }
     }
 
+    /** out[k] = flush_denormal (in[k]), four at a time. */
+    template <uint32_t N>
+    void flush_span (const float* in, float* out, uint32_t n_given)
+    {
+        const uint32_t n = N != 0 ? N : n_given; // fixed at compile time for whole runs
+        const F4 threshold = f4_set (FLUSH_THRESHOLD);
+        uint32_t k = 0;
+        for (; k + 4 <= n; k += 4)
+            f4_store (out + k, f4_flush (f4_load (in + k), threshold));
+        for (; k < n; ++k)
+            out[k] = flush_denormal (in[k]);
+    }
+
     /** Per channel: pre-delay, early reflections (written before they are read) and the diffusers. */
     template <uint32_t N>
     void process_input_stages (ReverbCore& core, uint32_t ch, const float* x, const RunParameters& run, float* early, float* diffused, uint32_t n_given)
@@ -215,7 +244,7 @@ namespace
         DelayLine& early_line = ch == 0 ? core.early_left : core.early_right;
         AllpassDiffuser* diffusers = ch == 0 ? core.diffusers_left : core.diffusers_right;
 
-        float p[MAX_RUN];
+        float p[MAX_RUN] = {}; // every one of the run's n is written below; the compiler cannot tell
         float stored[MAX_RUN];
         float scratch[MAX_RUN + 1];
         const float upper = max_read_delay (predelay);
@@ -225,8 +254,7 @@ namespace
             // a constant delay of at least a run: every read is older than the run
             const auto whole = static_cast<uint32_t> (d);
             interpolate_span<N> (read_span (predelay, whole + 1, n + 1, scratch), d - static_cast<float> (whole), p, n);
-            for (uint32_t k = 0; k < n; ++k)
-                stored[k] = flush_denormal (x[k]);
+            flush_span<N> (x, stored, n);
             write_span<N> (predelay, stored, n);
         }
         else
@@ -235,24 +263,42 @@ namespace
                 p[k] = process_predelay (predelay, x[k], run.predelay[k]);
         }
 
-        for (uint32_t k = 0; k < n; ++k)
-            stored[k] = flush_denormal (p[k]);
+        flush_span<N> (p, stored, n);
         write_span<N> (early_line, stored, n);
 
-        for (uint32_t k = 0; k < n; ++k)
-            early[k] = 0.0f;
+        // The taps summed in order from 0, four samples at a time in registers.
+        const float* spans[NUM_EARLY_TAPS];
+        float tap_scratch[NUM_EARLY_TAPS][MAX_RUN + 1];
+        float gains[NUM_EARLY_TAPS];
         for (uint32_t t = 0; t < NUM_EARLY_TAPS; ++t)
         {
             // the position already stands n slots further, after the run's writes
-            const float* span = read_span (early_line, core.early_whole[ch][t] + n, n + 1, scratch);
-            const float fraction = core.early_fraction[ch][t];
-            const float gain = early_tap_gain (t, ch);
-            for (uint32_t k = 0; k < n; ++k)
+            spans[t] = read_span (early_line, core.early_whole[ch][t] + n, n + 1, tap_scratch[t]);
+            gains[t] = early_tap_gain (t, ch);
+        }
+        const float* fractions = core.early_fraction[ch];
+        uint32_t k = 0;
+        for (; k + 4 <= n; k += 4)
+        {
+            F4 sum = f4_set (0.0f);
+            for (uint32_t t = 0; t < NUM_EARLY_TAPS; ++t)
             {
-                const float a = span[k + 1];
-                const float b = span[k];
-                early[k] += (a + (b - a) * fraction) * gain;
+                const F4 a = f4_load (spans[t] + k + 1);
+                const F4 b = f4_load (spans[t] + k);
+                sum = sum + (a + (b - a) * f4_set (fractions[t])) * f4_set (gains[t]);
             }
+            f4_store (early + k, sum);
+        }
+        for (; k < n; ++k)
+        {
+            float sum = 0.0f;
+            for (uint32_t t = 0; t < NUM_EARLY_TAPS; ++t)
+            {
+                const float a = spans[t][k + 1];
+                const float b = spans[t][k];
+                sum += (a + (b - a) * fractions[t]) * gains[t];
+            }
+            early[k] = sum;
         }
 
         // Allpass diffusers in series. Their delays are at least a run long,
@@ -270,9 +316,19 @@ namespace
             float v[MAX_RUN];
             interpolate_span<N> (span, fraction, v, n);
             float feedback[MAX_RUN];
-            for (uint32_t k = 0; k < n; ++k)
+            const F4 gain = f4_set (g);
+            const F4 threshold = f4_set (FLUSH_THRESHOLD);
+            uint32_t k = 0;
+            for (; k + 4 <= n; k += 4)
             {
-                const float x = input[k]; // input and diffused are the same array after the first diffuser
+                const F4 x = f4_load (input + k); // input and diffused are the same array after the first diffuser
+                const F4 y = f4_load (v + k) - gain * x;
+                f4_store (diffused + k, y);
+                f4_store (feedback + k, f4_flush (x + gain * y, threshold));
+            }
+            for (; k < n; ++k)
+            {
+                const float x = input[k];
                 const float y = v[k] - g * x;
                 diffused[k] = y;
                 feedback[k] = flush_denormal (x + g * y);
@@ -417,19 +473,21 @@ namespace
             }
         }
 
-        // Output taps use the undamped reads, summed line by line.
-        for (uint32_t k = 0; k < n; ++k)
+        // Output taps use the undamped reads, summed line by line from 0, four
+        // samples at a time in registers (the padding lanes are never used).
         {
-            late.left[k] = 0.0f;
-            late.right[k] = 0.0f;
-        }
-        for (uint32_t i = 0; i < NUM_LINES; ++i)
-        {
-            for (uint32_t k = 0; k < n; ++k)
+            const F4 quarter = f4_set (0.25f);
+            for (uint32_t g = 0; g < groups; ++g)
             {
-                const float tap = 0.25f * reads[i][k];
-                late.left[k] = (i & 1u) != 0 ? late.left[k] - tap : late.left[k] + tap;
-                late.right[k] = (i & 2u) != 0 ? late.right[k] - tap : late.right[k] + tap;
+                F4 left = f4_set (0.0f), right = f4_set (0.0f);
+                for (uint32_t i = 0; i < NUM_LINES; ++i)
+                {
+                    const F4 tap = quarter * f4_load (reads[i] + 4 * g);
+                    left = (i & 1u) != 0 ? left - tap : left + tap;
+                    right = (i & 2u) != 0 ? right - tap : right + tap;
+                }
+                f4_store (late.left + 4 * g, left);
+                f4_store (late.right + 4 * g, right);
             }
         }
 
@@ -763,12 +821,28 @@ namespace
         AnalysisSnapshot& a = engine.analysis;
         const auto larger = [] (float p, float q)
         { return p > q ? p : q; };
+        // The larger of the two channels first (the same value: larger of
+        // non-negative numbers is associative), which keeps it off the chain.
+        float input_level[MAX_RUN], output_level[MAX_RUN];
+        {
+            uint32_t k = 0;
+            for (; k + 4 <= n; k += 4)
+            {
+                f4_store (input_level + k, f4_max (f4_abs (f4_load (x_left + k)), f4_abs (f4_load (x_right + k))));
+                f4_store (output_level + k, f4_max (f4_abs (f4_load (y_left + k)), f4_abs (f4_load (y_right + k))));
+            }
+            for (; k < n; ++k)
+            {
+                input_level[k] = larger (std::fabs (x_left[k]), std::fabs (x_right[k]));
+                output_level[k] = larger (std::fabs (y_left[k]), std::fabs (y_right[k]));
+            }
+        }
         float input_peak = a.input_peak;
         float output_peak = a.output_peak;
         for (uint32_t k = 0; k < n; ++k)
         {
-            input_peak = flush_denormal (larger (larger (input_peak * engine.peak_decay, std::fabs (x_left[k])), std::fabs (x_right[k])));
-            output_peak = flush_denormal (larger (larger (output_peak * engine.peak_decay, std::fabs (y_left[k])), std::fabs (y_right[k])));
+            input_peak = flush_denormal (larger (input_peak * engine.peak_decay, input_level[k]));
+            output_peak = flush_denormal (larger (output_peak * engine.peak_decay, output_level[k]));
         }
         a.input_peak = input_peak;
         a.output_peak = output_peak;
@@ -801,11 +875,24 @@ namespace
         RunParameters run;
         run.steady = steady;
         record_parameters (engine, run, 0);
-        for (uint32_t k = 1; k < n; ++k)
+        if (steady)
         {
-            if (! steady)
+            // every sample of the run takes the first one's values
+            float* const series[] = { run.predelay, run.width, run.enabled, run.solo, run.delta, run.bypass, run.amount };
+            for (float* values : series)
+            {
+                const F4 v = f4_set (values[0]);
+                for (uint32_t k = 0; k < MAX_RUN; k += 4)
+                    f4_store (values + k, v);
+            }
+        }
+        else
+        {
+            for (uint32_t k = 1; k < n; ++k)
+            {
                 smooth_parameters (engine);
-            record_parameters (engine, run, k);
+                record_parameters (engine, run, k);
+            }
         }
 
         if (n == MAX_RUN)
@@ -826,11 +913,11 @@ void process_block (ReverbEngine& engine, const float* input_left, const float* 
 
         // all inputs of the run are read before any of its outputs is written, so in-place calls work
         float x_left[MAX_RUN], x_right[MAX_RUN];
-        for (uint32_t k = 0; k < max_n; ++k)
-        {
-            x_left[k] = sanitize_input (input_left[i + k]);
-            x_right[k] = input_right != nullptr ? sanitize_input (input_right[i + k]) : x_left[k];
-        }
+        sanitize_inputs (input_left + i, x_left, max_n);
+        if (input_right != nullptr)
+            sanitize_inputs (input_right + i, x_right, max_n);
+        else
+            std::memcpy (x_right, x_left, sizeof (float) * max_n);
 
         float y_left[MAX_RUN], y_right[MAX_RUN];
         const uint32_t n = process_run (engine, x_left, x_right, y_left, y_right, max_n);
