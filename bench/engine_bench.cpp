@@ -228,6 +228,45 @@ void BM_Block32_48k (benchmark::State& state)
     state.counters["median_block_us"] = block_us[block_us.size() / 2];
 }
 
+/** The worst 32-sample block as the engine itself costs it. The engine does
+    the same work for the same block of the same input, so the same 4 s of
+    blocks run in 5 passes, each on a new engine; each block keeps the least of
+    its 5 times, which leaves out what other work on the machine added to one
+    pass (on a shared machine a block now and then takes several times as long
+    in one pass only). Reported: the largest of those least times, their 99th
+    percentile, and for comparison the largest single time. */
+void BM_Block32_48k_LeastOfPasses (benchmark::State& state)
+{
+    ScopedFlushToZero ftz (true);
+    const double rate = 48000.0;
+    const uint32_t block = 32;
+    const auto blocks = static_cast<size_t> (4.0 * rate / block);
+    const int passes = 5;
+    std::vector<double> least (blocks, 1e300);
+    double largest = 0.0;
+    for (auto _ : state)
+    {
+        for (int pass = 0; pass < passes; ++pass)
+        {
+            StreamRunner runner (rate, block);
+            runner.warm_up (DEFAULT_PARAMS, 0.5, rate);
+            for (size_t b = 0; b < blocks; ++b)
+            {
+                const auto start = std::chrono::steady_clock::now();
+                runner.process (DEFAULT_PARAMS);
+                const auto end = std::chrono::steady_clock::now();
+                const double us = std::chrono::duration<double, std::micro> (end - start).count();
+                least[b] = std::min (least[b], us);
+                largest = std::max (largest, us);
+            }
+        }
+    }
+    std::sort (least.begin(), least.end());
+    state.counters["worst_block_least_of_5_us"] = least.back();
+    state.counters["p99_block_least_of_5_us"] = least[least.size() * 99 / 100];
+    state.counters["worst_single_block_us"] = largest;
+}
+
 void BM_Rate384k_256 (benchmark::State& state)
 {
     run_stream (state, 384000.0, 256, DEFAULT_PARAMS);
@@ -336,6 +375,7 @@ BENCHMARK (BM_Headline_48k_256_StereoNoise_HallDefaults_UnmaskOn);
 BENCHMARK (BM_Mode)->DenseRange (0, 5);
 BENCHMARK (BM_UnmaskOff_48k_256);
 BENCHMARK (BM_Block32_48k);
+BENCHMARK (BM_Block32_48k_LeastOfPasses)->Iterations (1);
 BENCHMARK (BM_Rate384k_256);
 BENCHMARK (BM_ParamsChangingEveryBlock_48k_256);
 BENCHMARK (BM_SilenceAfterBurst_60s_FtzOff)->Iterations (2000);
