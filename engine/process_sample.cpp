@@ -355,7 +355,7 @@ namespace
         const F4 ss0 = f4_load (core.lfo_step_sin), ss1 = f4_load (core.lfo_step_sin + 4);
         const F4 sc0 = f4_load (core.lfo_step_cos), sc1 = f4_load (core.lfo_step_cos + 4);
 
-        for (uint32_t k = 0; k < n; ++k)
+        const auto advance = [&]
         {
             const F4 new_s0 = s0 * sc0 + c0 * ss0;
             const F4 new_s1 = s1 * sc1 + c1 * ss1;
@@ -363,42 +363,47 @@ namespace
             c1 = c1 * sc1 - s1 * ss1;
             s0 = new_s0;
             s1 = new_s1;
+        };
 
-            // Rotation refresh every 32 samples (a run starts at the one that is due):
-            // the half-angle tangent x gives sin and cos.
-            if (k == 0 && (core.fdn_counter & 31u) == 0)
+        advance();
+        // Rotation refresh every 32 samples (a run starts at the one that is due):
+        // the half-angle tangent x gives sin and cos.
+        if ((core.fdn_counter & 31u) == 0)
+        {
+            f4_store (core.lfo_sin, s0);
+            f4_store (core.lfo_sin + 4, s1);
+            for (uint32_t i = 0; i < NUM_LFOS; ++i)
             {
-                f4_store (core.lfo_sin, s0);
-                f4_store (core.lfo_sin + 4, s1);
-                for (uint32_t i = 0; i < NUM_LFOS; ++i)
-                {
-                    const float x = 0.25f * core.profile.mod_depth * core.lfo_sin[i];
-                    core.rotation_sin[i] = 2.0f * x / (1.0f + x * x);
-                    core.rotation_cos[i] = (1.0f - x * x) / (1.0f + x * x);
-                }
+                const float x = 0.25f * core.profile.mod_depth * core.lfo_sin[i];
+                core.rotation_sin[i] = 2.0f * x / (1.0f + x * x);
+                core.rotation_cos[i] = (1.0f - x * x) / (1.0f + x * x);
             }
+        }
+        for (uint32_t k = 1; k < n; ++k)
+            advance();
 
-            core.fdn_counter += 1;
-            if ((core.fdn_counter & 0xffffu) == 0)
+        // A run never crosses a multiple of 32 steps, so a multiple of 65536
+        // can only be reached by its last step.
+        core.fdn_counter += n;
+        if ((core.fdn_counter & 0xffffu) == 0)
+        {
+            // keep the phasors on the unit circle
+            f4_store (core.lfo_sin, s0);
+            f4_store (core.lfo_sin + 4, s1);
+            f4_store (core.lfo_cos, c0);
+            f4_store (core.lfo_cos + 4, c1);
+            for (uint32_t i = 0; i < NUM_LFOS; ++i)
             {
-                // keep the phasors on the unit circle
-                f4_store (core.lfo_sin, s0);
-                f4_store (core.lfo_sin + 4, s1);
-                f4_store (core.lfo_cos, c0);
-                f4_store (core.lfo_cos + 4, c1);
-                for (uint32_t i = 0; i < NUM_LFOS; ++i)
-                {
-                    const float s = core.lfo_sin[i];
-                    const float c = core.lfo_cos[i];
-                    const float magnitude = std::sqrt (s * s + c * c);
-                    core.lfo_sin[i] = s / magnitude;
-                    core.lfo_cos[i] = c / magnitude;
-                }
-                s0 = f4_load (core.lfo_sin);
-                s1 = f4_load (core.lfo_sin + 4);
-                c0 = f4_load (core.lfo_cos);
-                c1 = f4_load (core.lfo_cos + 4);
+                const float s = core.lfo_sin[i];
+                const float c = core.lfo_cos[i];
+                const float magnitude = std::sqrt (s * s + c * c);
+                core.lfo_sin[i] = s / magnitude;
+                core.lfo_cos[i] = c / magnitude;
             }
+            s0 = f4_load (core.lfo_sin);
+            s1 = f4_load (core.lfo_sin + 4);
+            c0 = f4_load (core.lfo_cos);
+            c1 = f4_load (core.lfo_cos + 4);
         }
 
         f4_store (core.lfo_sin, s0);
@@ -514,6 +519,33 @@ namespace
         const F4 threshold = f4_set (FLUSH_THRESHOLD);
         const float input_scale = 0.25f * core.profile.input_gain;
 
+        // The diffused input of each group of four lines, scaled, for the
+        // whole run: dL enters negated when bit 2 of the line index is set, dR
+        // when bit 3 is.
+        float line_inputs[4][MAX_RUN];
+        {
+            const F4 scale = f4_set (input_scale);
+            uint32_t k = 0;
+            for (; k + 4 <= n; k += 4)
+            {
+                const F4 dl = f4_load (diffused_left + k);
+                const F4 dr = f4_load (diffused_right + k);
+                const F4 negated_dr = f4_negate (dr);
+                f4_store (line_inputs[0] + k, scale * (dr + dl));
+                f4_store (line_inputs[1] + k, scale * (dr - dl));
+                f4_store (line_inputs[2] + k, scale * (negated_dr + dl));
+                f4_store (line_inputs[3] + k, scale * (negated_dr - dl));
+            }
+            for (; k < n; ++k)
+            {
+                const float dl = diffused_left[k];
+                const float dr = diffused_right[k];
+                const float inputs[4] = { dr + dl, dr - dl, -dr + dl, -dr - dl };
+                for (uint32_t q = 0; q < 4; ++q)
+                    line_inputs[q][k] = input_scale * inputs[q];
+            }
+        }
+
         float written[MAX_RUN][NUM_LINES]; // sample-major, like by_sample
         for (uint32_t k = 0; k < n; ++k)
         {
@@ -531,12 +563,8 @@ namespace
                             sin_odd * o[2] + cos_odd * o[3] };
             hadamard_16 (mixed);
 
-            // dL enters negated when bit 2 of the line index is set, dR when bit 3 is
-            const float dl = diffused_left[k];
-            const float dr = diffused_right[k];
-            const float inputs[4] = { dr + dl, dr - dl, -dr + dl, -dr - dl };
             for (uint32_t q = 0; q < 4; ++q)
-                f4_store (written[k] + 4 * q, f4_flush (quarter * mixed[q] + f4_set (input_scale * inputs[q]), threshold));
+                f4_store (written[k] + 4 * q, f4_flush (quarter * mixed[q] + f4_set (line_inputs[q][k]), threshold));
         }
         for (uint32_t j = 0; j < 4; ++j)
         {

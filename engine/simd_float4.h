@@ -83,6 +83,8 @@ inline F4 f4_max (F4 a, F4 b) { return { _mm_max_ps (a.v, b.v) }; }
 /** a < b ? a : b */
 inline F4 f4_min (F4 a, F4 b) { return { _mm_min_ps (a.v, b.v) }; }
 inline F4 f4_abs (F4 a) { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), a.v) }; }
+/** -a: the sign flipped, as unary minus */
+inline F4 f4_negate (F4 a) { return { _mm_xor_ps (_mm_set1_ps (-0.0f), a.v) }; }
 /** (0, 0, 2, 2) */
 inline F4 f4_even_lanes (F4 a) { return { _mm_shuffle_ps (a.v, a.v, _MM_SHUFFLE (2, 2, 0, 0)) }; }
 /** (1, 1, 3, 3) */
@@ -198,6 +200,7 @@ inline F4 f4_select_equal (F4 a, F4 b, F4 x, F4 y)
 inline F4 f4_max (F4 a, F4 b) { return { { a.v[0] > b.v[0] ? a.v[0] : b.v[0], a.v[1] > b.v[1] ? a.v[1] : b.v[1], a.v[2] > b.v[2] ? a.v[2] : b.v[2], a.v[3] > b.v[3] ? a.v[3] : b.v[3] } }; }
 inline F4 f4_min (F4 a, F4 b) { return { { a.v[0] < b.v[0] ? a.v[0] : b.v[0], a.v[1] < b.v[1] ? a.v[1] : b.v[1], a.v[2] < b.v[2] ? a.v[2] : b.v[2], a.v[3] < b.v[3] ? a.v[3] : b.v[3] } }; }
 inline F4 f4_abs (F4 a) { return { { std::fabs (a.v[0]), std::fabs (a.v[1]), std::fabs (a.v[2]), std::fabs (a.v[3]) } }; }
+inline F4 f4_negate (F4 a) { return { { -a.v[0], -a.v[1], -a.v[2], -a.v[3] } }; }
 inline F4 f4_even_lanes (F4 a) { return { { a.v[0], a.v[0], a.v[2], a.v[2] } }; }
 inline F4 f4_odd_lanes (F4 a) { return { { a.v[1], a.v[1], a.v[3], a.v[3] } }; }
 inline F4 f4_interleave_low (F4 a, F4 b) { return { { a.v[0], b.v[0], a.v[1], b.v[1] } }; }
