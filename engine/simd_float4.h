@@ -122,6 +122,14 @@ inline F4 f4_split_exponent (F4 x, F4& exponent)
 }
 /** Nearest whole number, ties to even (the default rounding mode). */
 inline F4 f4_round (F4 x) { return { _mm_cvtepi32_ps (_mm_cvtps_epi32 (x.v)) }; }
+/** For x in [0, 2^31): the whole parts (truncated, as a cast to an integer) to
+    whole[0..3], and x minus them. */
+inline F4 f4_split_whole (F4 x, uint32_t* whole)
+{
+    const __m128i truncated = _mm_cvttps_epi32 (x.v);
+    _mm_storeu_si128 (reinterpret_cast<__m128i*> (whole), truncated);
+    return { _mm_sub_ps (x.v, _mm_cvtepi32_ps (truncated)) };
+}
 /** 2^n for whole n in [-126, 127]. */
 inline F4 f4_power_of_two (F4 n)
 {
@@ -245,6 +253,16 @@ inline F4 f4_split_exponent (F4 x, F4& exponent)
     return m;
 }
 inline F4 f4_round (F4 x) { return { { std::nearbyint (x.v[0]), std::nearbyint (x.v[1]), std::nearbyint (x.v[2]), std::nearbyint (x.v[3]) } }; }
+inline F4 f4_split_whole (F4 x, uint32_t* whole)
+{
+    F4 r;
+    for (int i = 0; i < 4; ++i)
+    {
+        whole[i] = static_cast<uint32_t> (x.v[i]);
+        r.v[i] = x.v[i] - static_cast<float> (whole[i]);
+    }
+    return r;
+}
 inline F4 f4_power_of_two (F4 n)
 {
     F4 r;

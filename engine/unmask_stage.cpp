@@ -426,17 +426,25 @@ void process_unmask_frame (UnmaskStage& stage, const ReverbParams& params, Analy
 
     // the display spectra: interpolated between bins, then four logarithms at a time
     float display_dry[NUM_DISPLAY_BINS], display_wet[NUM_DISPLAY_BINS], display_reduction[NUM_DISPLAY_BINS];
-    for (uint32_t j = 0; j < NUM_DISPLAY_BINS; ++j)
+    for (uint32_t j = 0; j < NUM_DISPLAY_BINS; j += 4)
     {
-        float pos = stage.display_bins[j];
-        pos = pos < 0.0f ? 0.0f : (pos > 512.0f ? 512.0f : pos);
-        const auto i = static_cast<uint32_t> (pos);
-        const uint32_t i1 = (i < 511 ? i : 511) + 1;
-        const float f = pos - static_cast<float> (i);
-
-        display_dry[j] = interpolate_bins (stage.dry_magnitude, i, i1, f);
-        display_wet[j] = interpolate_bins (stage.wet_magnitude, i, i1, f);
-        display_reduction[j] = enabled ? interpolate_bins (stage.applied_reduction, i, i1, f) : 0.0f;
+        // positions clamped to 0 .. 512 and split into bin and fraction, four at a time
+        const F4 zero = f4_set (0.0f), top = f4_set (512.0f);
+        F4 pos = f4_load (stage.display_bins + j);
+        pos = f4_select_less (pos, zero, zero, pos);
+        pos = f4_select_less (top, pos, top, pos);
+        uint32_t bins[4];
+        float fractions[4];
+        f4_store (fractions, f4_split_whole (pos, bins));
+        for (uint32_t lane = 0; lane < 4; ++lane)
+        {
+            const uint32_t i = bins[lane];
+            const uint32_t i1 = (i < 511 ? i : 511) + 1;
+            const float f = fractions[lane];
+            display_dry[j + lane] = interpolate_bins (stage.dry_magnitude, i, i1, f);
+            display_wet[j + lane] = interpolate_bins (stage.wet_magnitude, i, i1, f);
+            display_reduction[j + lane] = enabled ? interpolate_bins (stage.applied_reduction, i, i1, f) : 0.0f;
+        }
     }
     {
         const F4 floor_magnitude = f4_set (0.00001f), twenty = f4_set (20.0f);
