@@ -270,13 +270,16 @@ namespace
         const float* spans[NUM_EARLY_TAPS];
         float tap_scratch[NUM_EARLY_TAPS][MAX_RUN + 1];
         float gains[NUM_EARLY_TAPS];
+        F4 fraction_lanes[NUM_EARLY_TAPS], gain_lanes[NUM_EARLY_TAPS];
+        const float* fractions = core.early_fraction[ch];
         for (uint32_t t = 0; t < NUM_EARLY_TAPS; ++t)
         {
             // the position already stands n slots further, after the run's writes
             spans[t] = read_span (early_line, core.early_whole[ch][t] + n, n + 1, tap_scratch[t]);
             gains[t] = early_tap_gain (t, ch);
+            fraction_lanes[t] = f4_set (fractions[t]);
+            gain_lanes[t] = f4_set (gains[t]);
         }
-        const float* fractions = core.early_fraction[ch];
         uint32_t k = 0;
         for (; k + 4 <= n; k += 4)
         {
@@ -285,7 +288,7 @@ namespace
             {
                 const F4 a = f4_load (spans[t] + k + 1);
                 const F4 b = f4_load (spans[t] + k);
-                sum = sum + (a + (b - a) * f4_set (fractions[t])) * f4_set (gains[t]);
+                sum = sum + (a + (b - a) * fraction_lanes[t]) * gain_lanes[t];
             }
             f4_store (early + k, sum);
         }
