@@ -9,6 +9,7 @@
 
 #include "reverb_engine.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace vesperin_engine
@@ -205,6 +206,19 @@ struct ReverbCore
         still read exactly what the sample-by-sample order reads. */
     uint32_t run_limit;
 };
+
+/** Puts each LFO phasor back on the unit circle (every 65536 steps). */
+inline void normalise_lfo_phasors (ReverbCore& core)
+{
+    for (uint32_t k = 0; k < NUM_LFOS; ++k)
+    {
+        const float s = core.lfo_sin[k];
+        const float c = core.lfo_cos[k];
+        const float magnitude = std::sqrt (s * s + c * c);
+        core.lfo_sin[k] = s / magnitude;
+        core.lfo_cos[k] = c / magnitude;
+    }
+}
 
 constexpr uint32_t FFT_SWAPS = 496; // pairs that the bit-reversal permutation exchanges
 constexpr uint32_t FFT_FIXED_POINTS = 32; // indices that it leaves in place

@@ -324,17 +324,7 @@ namespace
 
         core.fdn_counter += 1;
         if ((core.fdn_counter & 0xffffu) == 0)
-        {
-            // keep the phasors on the unit circle
-            for (uint32_t k = 0; k < NUM_LFOS; ++k)
-            {
-                const float s = core.lfo_sin[k];
-                const float c = core.lfo_cos[k];
-                const float magnitude = std::sqrt (s * s + c * c);
-                core.lfo_sin[k] = s / magnitude;
-                core.lfo_cos[k] = c / magnitude;
-            }
-        }
+            normalise_lfo_phasors (core);
 
         return { late_left, late_right };
     }

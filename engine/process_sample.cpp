@@ -390,19 +390,11 @@ namespace
         core.fdn_counter += n;
         if ((core.fdn_counter & 0xffffu) == 0)
         {
-            // keep the phasors on the unit circle
             f4_store (core.lfo_sin, s0);
             f4_store (core.lfo_sin + 4, s1);
             f4_store (core.lfo_cos, c0);
             f4_store (core.lfo_cos + 4, c1);
-            for (uint32_t i = 0; i < NUM_LFOS; ++i)
-            {
-                const float s = core.lfo_sin[i];
-                const float c = core.lfo_cos[i];
-                const float magnitude = std::sqrt (s * s + c * c);
-                core.lfo_sin[i] = s / magnitude;
-                core.lfo_cos[i] = c / magnitude;
-            }
+            normalise_lfo_phasors (core);
             s0 = f4_load (core.lfo_sin);
             s1 = f4_load (core.lfo_sin + 4);
             c0 = f4_load (core.lfo_cos);
