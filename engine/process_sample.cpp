@@ -613,7 +613,7 @@ namespace
         const F4 gain_high = f4_set (core.tilt_gain_high);
         F4 tilt_state = f4_set (core.tilt_state_left, core.tilt_state_right, 0.0f, 0.0f);
 
-        const Biquad* f = core.cut_filters; // left 0-3, right 4-7
+        Biquad* const f = core.cut_filters; // left 0-3, right 4-7
         const auto pack = [f] (uint32_t first, float Biquad::*field)
         { return f4_set (f[first].*field, f[4 + first].*field, f[first + 1].*field, f[5 + first].*field); };
         const F4 b0_a = pack (0, &Biquad::b0), b1_a = pack (0, &Biquad::b1), b2_a = pack (0, &Biquad::b2);
@@ -687,13 +687,13 @@ namespace
         f4_store (lanes, tilt_state);
         core.tilt_state_left = lanes[0];
         core.tilt_state_right = lanes[1];
-        const auto unpack = [&lanes, this_core = &core] (F4 v, uint32_t first, float Biquad::*field)
+        const auto unpack = [&lanes, f] (F4 v, uint32_t first, float Biquad::*field)
         {
             f4_store (lanes, v);
-            this_core->cut_filters[first].*field = lanes[0];
-            this_core->cut_filters[4 + first].*field = lanes[1];
-            this_core->cut_filters[first + 1].*field = lanes[2];
-            this_core->cut_filters[5 + first].*field = lanes[3];
+            f[first].*field = lanes[0];
+            f[4 + first].*field = lanes[1];
+            f[first + 1].*field = lanes[2];
+            f[5 + first].*field = lanes[3];
         };
         unpack (s1_a, 0, &Biquad::s1);
         unpack (s2_a, 0, &Biquad::s2);

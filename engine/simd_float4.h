@@ -85,10 +85,6 @@ inline F4 f4_min (F4 a, F4 b) { return { _mm_min_ps (a.v, b.v) }; }
 inline F4 f4_abs (F4 a) { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), a.v) }; }
 /** -a: the sign flipped, as unary minus */
 inline F4 f4_negate (F4 a) { return { _mm_xor_ps (_mm_set1_ps (-0.0f), a.v) }; }
-/** (0, 0, 2, 2) */
-inline F4 f4_even_lanes (F4 a) { return { _mm_shuffle_ps (a.v, a.v, _MM_SHUFFLE (2, 2, 0, 0)) }; }
-/** (1, 1, 3, 3) */
-inline F4 f4_odd_lanes (F4 a) { return { _mm_shuffle_ps (a.v, a.v, _MM_SHUFFLE (3, 3, 1, 1)) }; }
 /** (a0, b0, a1, b1) */
 inline F4 f4_interleave_low (F4 a, F4 b) { return { _mm_unpacklo_ps (a.v, b.v) }; }
 /** (a2, b2, a3, b3) */
@@ -108,8 +104,7 @@ inline F4 f4_even_of (F4 a, F4 b) { return { _mm_shuffle_ps (a.v, b.v, _MM_SHUFF
 inline F4 f4_odd_of (F4 a, F4 b) { return { _mm_shuffle_ps (a.v, b.v, _MM_SHUFFLE (3, 1, 3, 1)) }; }
 /** Rows become columns. */
 inline void f4_transpose (F4& a, F4& b, F4& c, F4& d) { _MM_TRANSPOSE4_PS (a.v, b.v, c.v, d.v); }
-/** Two floats into lanes 0 and 1, zeros above. */
-inline F4 f4_load2 (const float* p) { return { _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (p))) }; }
+/** Lanes 0 and 1 to p[0], p[1]. */
 inline void f4_store2 (float* p, F4 a) { _mm_store_sd (reinterpret_cast<double*> (p), _mm_castps_pd (a.v)); }
 /** (3, 2, 1, 0) */
 inline F4 f4_reverse (F4 a) { return { _mm_shuffle_ps (a.v, a.v, _MM_SHUFFLE (0, 1, 2, 3)) }; }
@@ -209,8 +204,6 @@ inline F4 f4_max (F4 a, F4 b) { return { { a.v[0] > b.v[0] ? a.v[0] : b.v[0], a.
 inline F4 f4_min (F4 a, F4 b) { return { { a.v[0] < b.v[0] ? a.v[0] : b.v[0], a.v[1] < b.v[1] ? a.v[1] : b.v[1], a.v[2] < b.v[2] ? a.v[2] : b.v[2], a.v[3] < b.v[3] ? a.v[3] : b.v[3] } }; }
 inline F4 f4_abs (F4 a) { return { { std::fabs (a.v[0]), std::fabs (a.v[1]), std::fabs (a.v[2]), std::fabs (a.v[3]) } }; }
 inline F4 f4_negate (F4 a) { return { { -a.v[0], -a.v[1], -a.v[2], -a.v[3] } }; }
-inline F4 f4_even_lanes (F4 a) { return { { a.v[0], a.v[0], a.v[2], a.v[2] } }; }
-inline F4 f4_odd_lanes (F4 a) { return { { a.v[1], a.v[1], a.v[3], a.v[3] } }; }
 inline F4 f4_interleave_low (F4 a, F4 b) { return { { a.v[0], b.v[0], a.v[1], b.v[1] } }; }
 inline F4 f4_interleave_high (F4 a, F4 b) { return { { a.v[2], b.v[2], a.v[3], b.v[3] } }; }
 inline void f4_store_high2 (float* p, F4 a)
@@ -232,7 +225,6 @@ inline void f4_transpose (F4& a, F4& b, F4& c, F4& d)
     for (int i = 0; i < 4; ++i)
         *out[i] = { { r[0].v[i], r[1].v[i], r[2].v[i], r[3].v[i] } };
 }
-inline F4 f4_load2 (const float* p) { return { { p[0], p[1], 0.0f, 0.0f } }; }
 inline void f4_store2 (float* p, F4 a)
 {
     p[0] = a.v[0];
