@@ -116,7 +116,14 @@ private:
 
     ReverbEngine* engine = nullptr; // owned; freed with reverb_engine_free
 
-    juce::Array<juce::File> userPresetFiles;
+    /** Held across each whole state or preset operation (saving or restoring the
+        host state, loading a preset, every change to the preset library), so that
+        operations from different threads never interleave into a state that names
+        one preset and holds another's values. Recursive, so one operation may call
+        another; taken before presetLock, never on the audio thread. */
+    juce::CriticalSection stateLock;
+
+    juce::Array<juce::File> userPresetFiles; // guarded by stateLock
     juce::String currentPresetName { "Initial light" }; // guarded by presetLock
     int currentPresetKind = static_cast<int> (PresetKind::factory); // guarded by presetLock
     juce::CriticalSection presetLock;

@@ -8,8 +8,9 @@
 #include <cstring>
 
 // Presets: the factory table and the user preset files in the preset folder.
-// All of this runs on the message thread; presetLock is held only around the
-// current preset's name, kind and index, never around file work.
+// Each whole operation holds stateLock, so that a host saving or restoring
+// the state on a thread of its own sees it either before or after; presetLock
+// is held only around the current preset's name, kind and index.
 
 namespace
 {
@@ -61,6 +62,7 @@ bool replaceFileWithText (const juce::File& target, const juce::String& text)
 
 juce::StringArray VesperinProcessor::getPresetNames()
 {
+    const juce::ScopedLock operation (stateLock);
     rescanUserPresets();
 
     juce::StringArray names;
@@ -87,6 +89,7 @@ juce::String VesperinProcessor::getCurrentPresetName() const
 
 void VesperinProcessor::loadPreset (int index)
 {
+    const juce::ScopedLock operation (stateLock);
     if (index >= 0 && index < numFactoryPresets)
     {
         const auto& preset = factoryPresets[static_cast<std::size_t> (index)];
@@ -117,6 +120,7 @@ void VesperinProcessor::loadPreset (int index)
 
 juce::Result VesperinProcessor::saveUserPreset (juce::String name)
 {
+    const juce::ScopedLock operation (stateLock);
     name = sanitisePresetName (name);
 
     if (name.isEmpty())
@@ -150,6 +154,7 @@ juce::Result VesperinProcessor::saveUserPreset (juce::String name)
 
 juce::Result VesperinProcessor::renameUserPreset (juce::String name)
 {
+    const juce::ScopedLock operation (stateLock);
     const auto current = userPresetFileAt (userPresetFiles, currentPresetIndex.load());
 
     if (current == juce::File())
@@ -179,6 +184,7 @@ juce::Result VesperinProcessor::renameUserPreset (juce::String name)
 
 juce::Result VesperinProcessor::deleteUserPreset()
 {
+    const juce::ScopedLock operation (stateLock);
     const auto current = userPresetFileAt (userPresetFiles, currentPresetIndex.load());
 
     if (current == juce::File())
@@ -194,12 +200,14 @@ juce::Result VesperinProcessor::deleteUserPreset()
 
 void VesperinProcessor::resetToDefaults()
 {
+    const juce::ScopedLock operation (stateLock);
     applyPresetValues (factoryPresets[0].values);
     setCurrentPreset (factoryPresets[0].name, PresetKind::factory, 0);
 }
 
 bool VesperinProcessor::isUserPresetSelected() const
 {
+    const juce::ScopedLock operation (stateLock);
     return userPresetFileAt (userPresetFiles, currentPresetIndex.load()) != juce::File();
 }
 
@@ -232,6 +240,7 @@ void VesperinProcessor::applyPresetValues (const ReverbParams& values)
 
 void VesperinProcessor::rescanUserPresets()
 {
+    const juce::ScopedLock operation (stateLock);
     userPresetFiles.clear();
 
     const auto folder = getPresetFolder();

@@ -42,6 +42,7 @@ juce::ValueTree VesperinProcessor::copyStateForSaving()
 
 void VesperinProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
+    const juce::ScopedLock operation (stateLock);
     auto tree = copyStateForSaving();
     tree.setProperty ("schemaVersion", schemaVersion, nullptr);
 
@@ -77,6 +78,8 @@ void VesperinProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 bool VesperinProcessor::applyState (const juce::ValueTree& tree, bool restoreSession)
 {
+    const juce::ScopedLock operation (stateLock);
+
     if (! tree.hasType ("VESPERIN_STATE"))
         return false;
 

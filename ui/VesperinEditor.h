@@ -70,6 +70,9 @@ public:
     /** Switches to a theme (limited to 0..2) and stores it in the processor. */
     void applyTheme (int theme);
 
+    /** Switches to a theme (limited to 0..2) without storing it. */
+    void showTheme (int theme);
+
     /** The canvas background, panels and the decay sketch. */
     void paintCanvas (juce::Graphics&);
 

@@ -4,8 +4,13 @@
 
 void VesperinEditor::applyTheme (int theme)
 {
-    lookAndFeel.setTheme (theme);
+    showTheme (theme);
     processorRef.editorTheme.exchange (lookAndFeel.theme);
+}
+
+void VesperinEditor::showTheme (int theme)
+{
+    lookAndFeel.setTheme (theme);
 
     const twk::ScopedTheme scopedTheme (lookAndFeel.theme);
     sendLookAndFeelChange();
@@ -21,11 +26,14 @@ void VesperinEditor::restoreEditorSettings()
     // while these are read bumps it again and is applied on the next tick,
     // instead of being marked as seen with half of it applied.
     const auto revision = processorRef.stateRevision.load();
+    const auto storedTheme = processorRef.editorTheme.load();
+    const auto storedWidth = processorRef.editorWidth.load();
+    const auto storedHeight = processorRef.editorHeight.load();
 
-    applyTheme (processorRef.editorTheme.load());
+    showTheme (storedTheme);
 
     // Only the width is read back; the height always follows the ratio.
-    const auto width = juce::jlimit (minimumWidth, maximumWidth, processorRef.editorWidth.load());
+    const auto width = juce::jlimit (minimumWidth, maximumWidth, storedWidth);
     const auto height = heightForWidth (width);
 
     reducedMotionToggle.setToggleState (processorRef.reducedMotion.load(), juce::dontSendNotification);
@@ -36,14 +44,22 @@ void VesperinEditor::restoreEditorSettings()
         recreateTooltipWindow();
 
     setSize (width, height);
-
     seenStateRevision = revision;
+    fitToDisplay();
     restoringSettings = false;
 
-    fitToDisplay();
+    // What is shown goes back to the processor only if it still holds what was
+    // read: a newer restore must not be overwritten by the older one's result,
+    // and the next tick applies it.
+    if (processorRef.stateRevision.load() != revision)
+        return;
 
-    processorRef.editorWidth.store (getWidth(), std::memory_order_relaxed);
-    processorRef.editorHeight.store (getHeight(), std::memory_order_relaxed);
+    auto theme = storedTheme;
+    processorRef.editorTheme.compare_exchange_strong (theme, lookAndFeel.theme);
+    auto w = storedWidth;
+    processorRef.editorWidth.compare_exchange_strong (w, getWidth());
+    auto h = storedHeight;
+    processorRef.editorHeight.compare_exchange_strong (h, getHeight());
 }
 
 //==============================================================================

@@ -354,6 +354,65 @@ TEST (EditorHostState, RestoreLandingWhileSettingsAreReadIsNotLost)
     Access::canvas (editor).removeChildComponent (&probe);
 }
 
+/** Acts, once armed, as a host restoring a state at the moment the editor
+    resizes itself to the settings it has just read. */
+struct RestoreDuringResize : public juce::ComponentListener
+{
+    explicit RestoreDuringResize (VesperinProcessor& p)
+        : processor (p) {}
+
+    void componentMovedOrResized (juce::Component&, bool, bool wasResized) override
+    {
+        if (! armed || ! wasResized)
+            return;
+
+        armed = false;
+        processor.setStateInformation (newerState.getData(), static_cast<int> (newerState.getSize()));
+    }
+
+    VesperinProcessor& processor;
+    juce::MemoryBlock newerState;
+    bool armed = false;
+};
+
+TEST (EditorHostState, RestoreLandingWhileTheSizeIsAppliedIsNotOverwritten)
+{
+    VesperinProcessor newer;
+    newer.editorWidth = 832;
+    newer.editorHeight = 496;
+    newer.editorTheme = 2;
+
+    EditorFixture fixture;
+    auto& editor = *fixture.editor;
+    auto& processor = fixture.processor;
+
+    RestoreDuringResize probe (processor);
+    newer.getStateInformation (probe.newerState);
+    editor.addComponentListener (&probe);
+
+    processor.editorWidth = 1248;
+    ++processor.stateRevision;
+    probe.armed = true;
+
+    fixture.tick();
+    ASSERT_FALSE (probe.armed) << "the newer restore landed during the resize";
+    EXPECT_EQ (processor.editorWidth.load(), 832) << "the editor wrote its older size over the newer restore";
+    EXPECT_EQ (processor.editorHeight.load(), 496);
+    EXPECT_EQ (processor.editorTheme.load(), 2);
+
+    fixture.tick();
+    EXPECT_EQ (editor.getWidth(), 832);
+    EXPECT_EQ (editor.getHeight(), 496);
+    EXPECT_EQ (Access::lookAndFeel (editor).theme, 2);
+    EXPECT_EQ (Access::seenStateRevision (editor), processor.stateRevision.load());
+
+    // With nothing newer, the editor's size is stored back as before.
+    editor.setSize (1040, 620);
+    EXPECT_EQ (processor.editorWidth.load(), 1040);
+
+    editor.removeComponentListener (&probe);
+}
+
 TEST (EditorHostState, HostStateBlobRestoredOnAnotherThread)
 {
     VesperinProcessor source;
