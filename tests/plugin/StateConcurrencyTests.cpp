@@ -196,9 +196,11 @@ TEST_F (StateConcurrencyTest, RestoreRacingAPresetLoadEndsWithOneAppliedWhole)
     ASSERT_EQ (processor.getPresetNames().size(), numPresets);
     const AudioThread audio (processor);
 
-    // Both threads start each round together; the processor is checked at
-    // rest between rounds.
-    constexpr int rounds = 3000;
+    // Both threads start each round together, one of them a little later,
+    // the delay sweeping across the length of an operation so every overlap
+    // is tried; the processor is checked at rest between rounds.
+    constexpr int rounds = 4000;
+    constexpr int delaySteps = 50;
     std::atomic<int> started { 0 }, finished { 0 };
 
     auto worker = [&] (bool restores)
@@ -207,6 +209,15 @@ TEST_F (StateConcurrencyTest, RestoreRacingAPresetLoadEndsWithOneAppliedWhole)
         {
             while (started.load() < round)
                 std::this_thread::yield();
+
+            const bool delayed = restores == ((round / delaySteps) % 2 == 0);
+            if (delayed)
+            {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds (2 * (round % delaySteps));
+                while (std::chrono::steady_clock::now() < until)
+                {
+                }
+            }
 
             if (restores)
                 setState (processor, blobs[static_cast<std::size_t> ((round * 5) % numPresets)]);
