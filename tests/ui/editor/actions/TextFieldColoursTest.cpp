@@ -229,8 +229,6 @@ TEST_F (TextFieldColours, TypedTextFollowsASwitchWhileTheFieldIsOpen)
 {
     for (int theme = 0; theme < 3; ++theme)
     {
-        restartIn ((theme + 1) % 3);
-
         for (const auto& field : fields())
         {
             // A value box is rebuilt for the new theme and closes (see the
@@ -240,6 +238,7 @@ TEST_F (TextFieldColours, TypedTextFollowsASwitchWhileTheFieldIsOpen)
 
             const auto what = juce::String (themeNames[theme]) + " switched while open " + field.name;
             SCOPED_TRACE (what);
+            editor().applyTheme ((theme + 1) % 3);
             auto* textField = field.open();
             ASSERT_NE (textField, nullptr);
             textField->insertTextAtCaret ("Quiet hall");
