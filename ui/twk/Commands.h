@@ -44,6 +44,7 @@ public:
     void runSelected();
 
     // Component
+    void lookAndFeelChanged() override;
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;

@@ -20,4 +20,9 @@ std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler (juce::Co
 {
     return std::make_unique<juce::AccessibilityHandler> (overlay, juce::AccessibilityRole::dialogWindow);
 }
+
+void recolourText (juce::TextEditor& field)
+{
+    field.applyColourToAllText (field.findColour (juce::TextEditor::textColourId), false);
+}
 } // namespace twk::overlay

@@ -15,5 +15,10 @@ namespace overlay
 
     /** Accessibility clients see the overlay as a dialog window. */
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler (juce::Component& overlay);
+
+    /** Gives the text already in the field the field's current text colour.
+            A text editor keeps the colour each piece of text was typed in, so
+            a theme switch while the overlay is open would leave it behind. */
+    void recolourText (juce::TextEditor& field);
 } // namespace overlay
 } // namespace twk
