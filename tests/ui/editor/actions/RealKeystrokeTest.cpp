@@ -1,7 +1,7 @@
-// Ctrl+K typed on the real keyboard path: the X server's key events go
-// through JUCE's own translation (which reports Ctrl+letter with the
-// lower-case key code) before the editor sees them. The synthetic key presses
-// of the other tests cannot show that the two meet.
+// Keys typed on the real keyboard path: the X server's key events go through
+// JUCE's own translation (which reports Ctrl+letter with the lower-case key
+// code) and its focus handling before the editor sees them. The synthetic key
+// presses of the other tests cannot show that the two meet.
 
 #include "ActionsTestSupport.h"
 
@@ -50,6 +50,28 @@ public:
             send (*it, false);
 
         XSync (display, False);
+    }
+
+    /** Types the keys one after the other. */
+    void type (std::initializer_list<KeySym> keys)
+    {
+        for (auto key : keys)
+            chord ({ key });
+    }
+
+    /** A left click at a point of the screen (logical pixels, scale 1). */
+    void clickAt (juce::Point<int> screenPosition)
+    {
+        XTestFakeMotionEvent (display, -1, screenPosition.x, screenPosition.y, CurrentTime);
+        XSync (display, False);
+        pumpMessages (20);
+
+        for (const bool down : { true, false })
+        {
+            XTestFakeButtonEvent (display, 1, down ? True : False, CurrentTime);
+            XSync (display, False);
+            pumpMessages (20);
+        }
     }
 
 private:
@@ -107,6 +129,98 @@ TEST_F (RealKeystrokes, CtrlKFromTheKeyboardOpensThePaletteAndKAloneDoesNot)
                                     { return ! palette.isVisible(); }));
             EXPECT_TRUE (waitForFocus (help));
         }
+    }
+}
+
+/** The window that holds the editor, as a host's or the standalone program's
+    does: a key that no component inside the editor takes goes to this window,
+    not to the editor. */
+class HostWindow : public juce::Component
+{
+public:
+    explicit HostWindow (juce::Component& editor)
+    {
+        addAndMakeVisible (editor);
+        setBounds (editor.getBounds().withPosition (20, 20));
+        gui::test::showOnDesktop (*this);
+        pumpUntil ([&]
+                   { return editor.isShowing(); });
+    }
+
+    ~HostWindow() override
+    {
+        removeAllChildren();
+        removeFromDesktop();
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+};
+
+TEST_F (RealKeystrokes, AfterATypedValueCtrlKAndTabStillWork)
+{
+    FakeKeyboard keyboard;
+
+    if (! keyboard.isUsable())
+        GTEST_SKIP() << "no XTest extension on this display";
+
+    fixture = std::make_unique<EditorFixture> (false);
+    HostWindow host (editor());
+    keyboard.focusWindow (host);
+
+    auto& palette = Access::commands (editor());
+    auto& decay = Access::control (editor(), 1).slider;
+    const auto background = editor().localPointToGlobal (juce::Point<int> (700, 90));
+    const auto decayValue = [&]
+    { return processor().parameters.getRawParameterValue ("decay")->load(); };
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> endEdit;
+        float decay;
+    } cases[] = {
+        { "Enter", [&]
+          { keyboard.chord ({ XK_Return }); },
+          3.5f },
+        { "Escape", [&]
+          { keyboard.chord ({ XK_Escape }); },
+          2.4f },
+        { "a click on the window's background", [&]
+          { keyboard.clickAt (background); },
+          3.5f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        setParameter (processor(), "decay", 2.4f);
+        ASSERT_TRUE (focus (decay));
+
+        // Return opens the value box; type a value and end the edit.
+        keyboard.chord ({ XK_Return });
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr; }));
+        keyboard.type ({ XK_3, XK_period, XK_5 });
+        c.endEdit();
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) == nullptr; }));
+        EXPECT_FLOAT_EQ (decayValue(), c.decay);
+
+        // The keyboard stays with the control whose value was typed.
+        EXPECT_TRUE (waitForFocus (decay));
+
+        keyboard.chord ({ XK_Control_L, XK_k });
+        EXPECT_TRUE (pumpUntil ([&]
+                                { return palette.isVisible(); }));
+        keyboard.chord ({ XK_Escape });
+        EXPECT_TRUE (pumpUntil ([&]
+                                { return ! palette.isVisible(); }));
+
+        keyboard.chord ({ XK_Tab });
+        EXPECT_TRUE (pumpUntil ([&]
+                                { return editor().hasKeyboardFocus (true) && ! decay.hasKeyboardFocus (true); },
+                                1000))
+            << "Tab did not move the focus on from the control";
     }
 }
 } // namespace
