@@ -170,6 +170,8 @@ TEST_F (RealKeystrokes, AfterATypedValueCtrlKAndTabStillWork)
     auto& palette = Access::commands (editor());
     auto& decay = Access::control (editor(), 1).slider;
     const auto background = editor().localPointToGlobal (juce::Point<int> (700, 90));
+    const auto focused = []
+    { return juce::Component::getCurrentlyFocusedComponent(); };
     const auto decayValue = [&]
     { return processor().parameters.getRawParameterValue ("decay")->load(); };
 
@@ -199,28 +201,36 @@ TEST_F (RealKeystrokes, AfterATypedValueCtrlKAndTabStillWork)
         // Return opens the value box; type a value and end the edit.
         keyboard.chord ({ XK_Return });
         ASSERT_TRUE (pumpUntil ([&]
-                                { return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr; }));
+                                { return dynamic_cast<juce::TextEditor*> (focused()) != nullptr; }));
         keyboard.type ({ XK_3, XK_period, XK_5 });
         c.endEdit();
         ASSERT_TRUE (pumpUntil ([&]
-                                { return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) == nullptr; }));
+                                { return dynamic_cast<juce::TextEditor*> (focused()) == nullptr; }));
         EXPECT_FLOAT_EQ (decayValue(), c.decay);
 
         // The keyboard stays with the control whose value was typed.
-        EXPECT_TRUE (waitForFocus (decay));
+        EXPECT_TRUE (pumpUntil ([&]
+                                { return focused() == &decay; },
+                                1000));
 
         keyboard.chord ({ XK_Control_L, XK_k });
         EXPECT_TRUE (pumpUntil ([&]
                                 { return palette.isVisible(); }));
         keyboard.chord ({ XK_Escape });
         EXPECT_TRUE (pumpUntil ([&]
-                                { return ! palette.isVisible(); }));
+                                { return ! palette.isVisible() && focused() == &decay; }));
 
+        // Tab moves the focus on: first into the control's own value box (the
+        // framework makes an editable box a stop of its own), then past it;
+        // leaving the open box by Tab does not pull the focus back.
         keyboard.chord ({ XK_Tab });
         EXPECT_TRUE (pumpUntil ([&]
-                                { return editor().hasKeyboardFocus (true) && ! decay.hasKeyboardFocus (true); },
-                                1000))
-            << "Tab did not move the focus on from the control";
+                                { return focused() != nullptr && focused() != &decay && editor().isParentOf (focused()); },
+                                1000));
+        keyboard.chord ({ XK_Tab });
+        EXPECT_TRUE (pumpUntil ([&]
+                                { return focused() != nullptr && ! decay.isParentOf (focused()) && focused() != &decay && editor().isParentOf (focused()); },
+                                1000));
     }
 }
 } // namespace
