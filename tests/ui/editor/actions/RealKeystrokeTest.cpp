@@ -233,5 +233,84 @@ TEST_F (RealKeystrokes, AfterATypedValueCtrlKAndTabStillWork)
                                 1000));
     }
 }
+
+// The menu's own window takes the system focus while it is open; when the
+// editor's window gets it back, the framework hands the focus to the button
+// that opened the menu, behind the dialog or palette that the choice opened.
+TEST_F (RealKeystrokes, AfterAMenuChoiceTypingGoesToTheFieldItOpened)
+{
+    FakeKeyboard keyboard;
+
+    if (! keyboard.isUsable())
+        GTEST_SKIP() << "no XTest extension on this display";
+
+    addUserPresets ({ "Air" });
+    auto& dialog = Access::dialog (editor());
+    auto& palette = Access::commands (editor());
+
+    const struct
+    {
+        const char* what;
+        juce::Button& opener;
+        std::function<juce::PopupMenu()> menu;
+        const char* item;
+        juce::TextEditor& field;
+        std::function<void()> close;
+    } cases[] = {
+        { "Save as new preset", Access::presetActionsButton (editor()), [&]
+          { return Actions::presetMenu (editor()); },
+          "Save as new preset...",
+          dialog.getTextField(),
+          [&]
+          { dialog.close(); } },
+        { "Rename current preset", Access::presetActionsButton (editor()), [&]
+          { return Actions::presetMenu (editor()); },
+          "Rename current preset...",
+          dialog.getTextField(),
+          [&]
+          { dialog.close(); } },
+        { "Commands and presets", Access::settingsButton (editor()), [&]
+          { return Actions::settingsMenu (editor()); },
+          "Commands and presets    Ctrl+K",
+          palette.getSearchBox(),
+          [&]
+          { palette.close(); } },
+    };
+
+    keyboard.focusWindow (editor());
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        processor().loadPreset (12); // "Air", so it can be renamed
+        editor().refreshPresetBox();
+
+        // The menu's lines and the rows of its window match one to one.
+        const auto lines = linesOf (c.menu());
+        const auto row = std::find_if (lines.begin(), lines.end(), [&] (const MenuLine& line)
+                                       { return line.text == c.item; });
+        ASSERT_NE (row, lines.end());
+
+        keyboard.clickAt (c.opener.getScreenBounds().getCentre());
+        auto* menuWindow = waitForMenuWindow();
+        ASSERT_NE (menuWindow, nullptr);
+        pumpMessages (400); // the menu ignores a click in its first moments
+        ASSERT_EQ (menuWindow->getNumChildComponents(), static_cast<int> (lines.size()));
+        keyboard.clickAt (menuWindow->getChildComponent (static_cast<int> (row - lines.begin()))->getScreenBounds().getCentre());
+
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return c.field.isShowing(); }));
+        pumpMessages (300); // the window's focus events
+        keyboard.type ({ XK_W, XK_i, XK_d, XK_e });
+        EXPECT_TRUE (pumpUntil ([&]
+                                { return c.field.getText() == "Wide"; },
+                                1000))
+            << "the field reads \"" << c.field.getText() << "\"";
+        EXPECT_TRUE (c.field.hasKeyboardFocus (false));
+
+        c.close();
+        pumpMessages (20);
+    }
+}
 } // namespace
 #endif
