@@ -15,6 +15,7 @@ namespace
     constexpr int innerWidth = panelWidth - 2 * inset;
     constexpr int topRowHeight = 36;
     constexpr int hintSpace = 24;
+    constexpr const char* searchHint = "Search commands and presets";
 } // namespace
 
 Commands::Commands()
@@ -59,7 +60,7 @@ void Commands::open (std::vector<CommandEntry> newEntries, juce::Component* newF
     entries = std::move (newEntries);
     focusReturn = newFocusReturn;
 
-    searchBox.setTextToShowWhenEmpty ("Search commands and presets", themeColour (ColourRole::muted));
+    searchBox.setTextToShowWhenEmpty (searchHint, themeColour (ColourRole::muted));
     searchBox.setText ({}, false);
     updateFilter();
 
@@ -111,6 +112,15 @@ void Commands::runSelected()
 
     if (action)
         action();
+}
+
+void Commands::lookAndFeelChanged()
+{
+    // A theme switch can arrive while the palette is open (a host restoring
+    // its state); what is typed and the empty-search hint follow it.
+    const ScopedTheme scopedTheme (themeOf (*this));
+    searchBox.setTextToShowWhenEmpty (searchHint, themeColour (ColourRole::muted));
+    overlay::recolourText (searchBox);
 }
 
 Commands::PanelGeometry Commands::getPanelGeometry() const noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ActionButton.h"
+#include "Overlay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -44,6 +45,7 @@ public:
     void runSelected();
 
     // Component
+    void lookAndFeelChanged() override;
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
@@ -75,6 +77,9 @@ private:
     juce::ListBox resultsList;
     ActionButton closeButton;
     juce::Component::SafePointer<juce::Component> focusReturn;
+
+    overlay::FocusKeeper focusKeeper { *this, [this]
+                                       { return &searchBox; } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Commands)
 };

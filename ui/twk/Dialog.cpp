@@ -115,6 +115,7 @@ void Dialog::lookAndFeelChanged()
     const ScopedTheme scopedTheme (themeOf (*this));
     titleLabel.setColour (juce::Label::textColourId, themeColour (ColourRole::ink));
     messageLabel.setColour (juce::Label::textColourId, themeColour (ColourRole::muted));
+    overlay::recolourText (textField);
 }
 
 Dialog::PanelGeometry Dialog::getPanelGeometry() const noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ActionButton.h"
+#include "Overlay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -68,6 +69,10 @@ private:
     juce::Label messageLabel;
     juce::TextEditor textField;
     juce::Component::SafePointer<juce::Component> focusReturn;
+
+    // Back to where show put the focus.
+    overlay::FocusKeeper focusKeeper { *this, [this]() -> juce::Component*
+                                       { return textField.isVisible() ? static_cast<juce::Component*> (&textField) : &closeButton; } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Dialog)
 };

@@ -41,5 +41,11 @@ void LookAndFeel::setTheme (int index)
     setColour (juce::TooltipWindow::textColourId, role (ColourRole::ink));
     setColour (juce::TooltipWindow::outlineColourId, role (ColourRole::outline));
     setColour (juce::ToggleButton::textColourId, role (ColourRole::ink));
+
+    // The base class gives these its own white, and JUCE lets them win: a
+    // label's editor takes textWhenEditingColourId over the label's own
+    // TextEditor colours, and selected text is drawn in highlightedTextColourId.
+    setColour (juce::Label::textWhenEditingColourId, role (ColourRole::ink));
+    setColour (juce::TextEditor::highlightedTextColourId, role (ColourRole::ink));
 }
 } // namespace twk

@@ -20,4 +20,35 @@ std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler (juce::Co
 {
     return std::make_unique<juce::AccessibilityHandler> (overlay, juce::AccessibilityRole::dialogWindow);
 }
+
+FocusKeeper::FocusKeeper (juce::Component& overlayToWatch, std::function<juce::Component*()> focusTarget)
+    : overlay (overlayToWatch)
+    , target (std::move (focusTarget))
+{
+    juce::Desktop::getInstance().addFocusChangeListener (this);
+}
+
+FocusKeeper::~FocusKeeper()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+}
+
+void FocusKeeper::globalFocusChanged (juce::Component* focusedComponent)
+{
+    if (focusedComponent == nullptr || ! overlay.isShowing() || ! overlay.isCurrentlyModal (true))
+        return;
+
+    // Only a component that the overlay blocks: its own children, its
+    // ancestors and other windows keep the focus they got.
+    if (! focusedComponent->isCurrentlyBlockedByAnotherModalComponent())
+        return;
+
+    if (auto* component = target ? target() : nullptr; component != nullptr && component->isShowing())
+        component->grabKeyboardFocus();
+}
+
+void recolourText (juce::TextEditor& field)
+{
+    field.applyColourToAllText (field.findColour (juce::TextEditor::textColourId), false);
+}
 } // namespace twk::overlay

@@ -10,6 +10,7 @@
 namespace
 {
 using twk::test::pumpMessages;
+using twk::test::pumpUntil;
 
 const char* const labels[] = { "Midnight theme", "Porcelain THEME", "High Contrast Theme", "Reduced motion", "Edit decay", "Preset: Theme park", "About Vesperin" };
 
@@ -299,6 +300,22 @@ TEST_F (CommandsTest, ReopeningClearsTheSearch)
     open();
     EXPECT_TRUE (commands.getSearchBox().isEmpty());
     EXPECT_EQ (commands.getNumRows(), 7);
+}
+
+// As when the settings menu's choice opened the palette and the menu's
+// closing handed the focus back to the button behind it.
+TEST_F (CommandsTest, AFocusHandedToAComponentBehindTheOpenPaletteComesBack)
+{
+    open();
+    outside.grabKeyboardFocus();
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return commands.getSearchBox().hasKeyboardFocus (false); },
+                            500));
+
+    commands.close();
+    outside.grabKeyboardFocus();
+    pumpMessages (50);
+    EXPECT_TRUE (outside.hasKeyboardFocus (false));
 }
 
 TEST_F (CommandsTest, FocusReturnsOnlyToAShowingComponent)

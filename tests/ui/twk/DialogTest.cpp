@@ -222,6 +222,30 @@ TEST_F (DialogTest, FocusGoesBackToTheGivenComponent)
     EXPECT_FALSE (dialog.isVisible());
 }
 
+// As when the popup menu whose choice opened the dialog closes: the
+// framework gives the focus back to the component that had it before the
+// menu, behind the dialog.
+TEST_F (DialogTest, AFocusHandedToAComponentBehindTheOpenDialogComesBack)
+{
+    for (const bool withField : { true, false })
+    {
+        SCOPED_TRACE (withField ? "with the field" : "without the field");
+        withField ? showWithField() : showPlain();
+        juce::Component& expected = withField ? static_cast<juce::Component&> (dialog.getTextField()) : dialog.getCloseButton();
+
+        outside.grabKeyboardFocus();
+        EXPECT_TRUE (pumpUntil ([&]
+                                { return expected.hasKeyboardFocus (false); },
+                                500));
+
+        // Once closed, the dialog leaves the focus alone.
+        dialog.close();
+        outside.grabKeyboardFocus();
+        pumpMessages (50);
+        EXPECT_TRUE (outside.hasKeyboardFocus (false));
+    }
+}
+
 TEST_F (DialogTest, WhileOpenInputReachesOnlyTheDialogAndItsAncestors)
 {
     EXPECT_FALSE (outside.isCurrentlyBlockedByAnotherModalComponent());

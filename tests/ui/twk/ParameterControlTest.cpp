@@ -426,3 +426,84 @@ TEST_F (ParameterControlTest, LookAndFeelChangeRecoloursInTheControlsTheme)
     parent.setLookAndFeel (nullptr);
 }
 } // namespace
+
+namespace
+{
+// A plain plug-in editor in a window of its own, holding one control and a
+// button that can take the focus too.
+struct PlainEditor : juce::AudioProcessorEditor
+{
+    explicit PlainEditor (juce::AudioProcessor& p)
+        : juce::AudioProcessorEditor (p)
+    {
+        setBounds (40, 40, 300, 200);
+    }
+};
+
+TEST_F (ParameterControlTest, WhenATypedEditEndsTheFocusComesBackToTheControl)
+{
+    const struct
+    {
+        const char* what;
+        void (*endEdit) (twk::ParameterControl&, juce::TextEditor&);
+        bool toTheControl;
+    } cases[] = {
+        { "Return", [] (twk::ParameterControl&, juce::TextEditor& field)
+          { field.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); },
+          true },
+        { "Escape", [] (twk::ParameterControl&, juce::TextEditor& field)
+          { field.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); },
+          true },
+        { "a click elsewhere", [] (twk::ParameterControl& control, juce::TextEditor&)
+          { static_cast<juce::Component*> (valueBoxOf (control.slider))->inputAttemptWhenModal(); },
+          true },
+        // A theme switch or a new presentation rebuilds the value box.
+        { "the box rebuilt while open", [] (twk::ParameterControl& control, juce::TextEditor&)
+          { control.setPresentation (twk::ParameterControl::numeric); },
+          true },
+        // The editor's timer disables the unmask group when unmasking goes off.
+        { "the control disabled while open", [] (twk::ParameterControl& control, juce::TextEditor&)
+          { control.setEnabled (false); },
+          false },
+    };
+
+    // One window for all cases: its own focus events settle first.
+    PlainEditor editor (processor);
+    juce::TextButton other ("Other");
+    other.setWantsKeyboardFocus (true);
+    editor.addAndMakeVisible (other);
+    other.setBounds (200, 10, 80, 30);
+    gui::test::showOnDesktop (editor);
+    editor.toFront (true);
+    ASSERT_TRUE (gui::test::focus (other));
+    ASSERT_TRUE (twk::test::pumpUntil ([&]
+                                       { return editor.getPeer()->isFocused(); }));
+    twk::test::pumpMessages (100);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto control = makeControl ("predelay");
+        editor.addAndMakeVisible (*control);
+        ASSERT_TRUE (gui::test::focus (control->slider));
+
+        control->slider.showTextBox();
+        auto* field = valueBoxOf (control->slider)->getCurrentTextEditor();
+        ASSERT_NE (field, nullptr);
+        ASSERT_TRUE (field->hasKeyboardFocus (false));
+        field->insertTextAtCaret ("120");
+
+        c.endEdit (*control, *field);
+        twk::test::pumpMessages (50);
+
+        EXPECT_FALSE (valueBoxOf (control->slider)->isBeingEdited());
+
+        if (c.toTheControl)
+            EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), &control->slider);
+        else
+            EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), &other) << "the editor's default component";
+    }
+
+    editor.removeFromDesktop();
+}
+} // namespace

@@ -164,6 +164,10 @@ std::vector<ColourIdRow> colourIdTable()
         { juce::TooltipWindow::textColourId, "TooltipWindow::textColourId", role (ColourRole::ink) },
         { juce::TooltipWindow::outlineColourId, "TooltipWindow::outlineColourId", role (ColourRole::outline) },
         { juce::ToggleButton::textColourId, "ToggleButton::textColourId", role (ColourRole::ink) },
+        // The base class's white would win over the rows above in a label's
+        // editor and in selected text.
+        { juce::Label::textWhenEditingColourId, "Label::textWhenEditingColourId", role (ColourRole::ink) },
+        { juce::TextEditor::highlightedTextColourId, "TextEditor::highlightedTextColourId", role (ColourRole::ink) },
     };
 }
 
@@ -175,7 +179,7 @@ TEST (Theme, SetThemeClampsTheIndexAndAssignsAllColourIdsOfThatTheme)
     } cases[] = { { 0, 0 }, { 1, 1 }, { 2, 2 }, { -3, 0 }, { 9, 2 } };
 
     const auto table = colourIdTable();
-    ASSERT_EQ (table.size(), 23u);
+    ASSERT_EQ (table.size(), 25u);
 
     twk::LookAndFeel lf;
 
