@@ -49,7 +49,7 @@ apt_get() {
         # takes each question's default (jackd2: no real-time priority).
         "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
             apt-get -o DPkg::Lock::Timeout="$lock_wait" "$@" 2>"$errors" || status=$?
-        if [ "$status" -ne 0 ] && grep -q '^E: .*/lock' "$errors" && [ "$SECONDS" -lt "$deadline" ]; then
+        if [ "$status" -ne 0 ] && grep -q 'Could not get lock' "$errors" && [ "$SECONDS" -lt "$deadline" ]; then
             if [ "$told" -eq 0 ]; then
                 echo "Another package manager is running; waiting up to $((lock_wait / 60)) minutes for it to finish:"
                 sed -n 's/^E: //p' "$errors" | head -n 1
