@@ -33,9 +33,37 @@ else
     exit 1
 fi
 
+# Another package manager often runs right after boot (the automatic
+# upgrades). apt-get waits for the dpkg lock itself with DPkg::Lock::Timeout,
+# but apt 2.6 fails at once on the package lists lock (update) and the
+# download folder's lock (install), so a failure on a lock is retried here
+# until the same time is up.
+lock_wait=600
+
+apt_get() {
+    local deadline=$((SECONDS + lock_wait)) errors told=0 status
+    errors="$(mktemp)"
+    while true; do
+        status=0
+        # sudo drops DEBIAN_FRONTEND from the environment; noninteractive
+        # takes each question's default (jackd2: no real-time priority).
+        "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+            apt-get -o DPkg::Lock::Timeout="$lock_wait" "$@" 2>"$errors" || status=$?
+        if [ "$status" -ne 0 ] && grep -q 'Could not get lock' "$errors" && [ "$SECONDS" -lt "$deadline" ]; then
+            if [ "$told" -eq 0 ]; then
+                echo "Another package manager is running; waiting up to $((lock_wait / 60)) minutes for it to finish:"
+                sed -n 's/^E: //p' "$errors" | head -n 1
+                told=1
+            fi
+            sleep 5
+            continue
+        fi
+        cat "$errors" >&2
+        rm -f "$errors"
+        return "$status"
+    done
+}
+
 echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-# jackd2 asks about real-time priority; answer once, without a prompt.
-echo "jackd2 jackd/tweak_rt_limits boolean false" | "${as_root[@]}" debconf-set-selections
-"${as_root[@]}" apt-get update -q
-"${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+apt_get update -q
+apt_get install -y -q --no-install-recommends "${missing[@]}"

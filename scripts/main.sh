@@ -22,6 +22,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set), so the standalone program cannot open its window."
     echo "Run it under a virtual X server instead:"
     echo "    xvfb-run -a -s \"-screen 0 1920x1200x24\" \"$program\""
+    echo "It keeps its settings only when its window is closed; README.md says how to do that under xvfb-run."
     exit 0
 fi
 

@@ -12,7 +12,7 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 if [ "${VESPERIN_SKIP_SANITIZERS:-0}" != "1" ]; then
     san="$root/build-sanitize"
-    cmake -S "$root" -B "$san" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESPERIN_SANITIZE=ON >/dev/null
+    "$root/scripts/configure.sh" "$san" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVESPERIN_SANITIZE=ON
     cmake --build "$san" --target vesperin_sanitized_tests
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --test-dir "$san" --output-on-failure -j "$jobs" -L sanitize
