@@ -24,14 +24,6 @@ using Values = std::array<float, numParameters>;
 
 constexpr int numUserPresets = 3;
 
-Values currentValues (VesperinProcessor& processor)
-{
-    Values values {};
-    for (std::size_t i = 0; i < numParameters; ++i)
-        values[i] = rawValue (processor, parameterIds[i]);
-    return values;
-}
-
 /** The parameter values a saved state holds, in parameterIds order. */
 bool valuesOfState (const juce::XmlElement& xml, Values& values)
 {
@@ -119,7 +111,7 @@ protected:
         {
             reference.loadPreset (index);
             ASSERT_EQ (reference.getCurrentPresetIndex(), index);
-            expected[reference.getCurrentPresetName()] = currentValues (reference);
+            expected[reference.getCurrentPresetName()] = parameterValuesOf (reference);
             blobs.push_back (stateBlobOf (reference));
         }
     }
@@ -131,7 +123,7 @@ protected:
         const auto found = expected.find (name);
         if (found == expected.end())
             return "unknown preset name " + name;
-        const auto values = currentValues (processor);
+        const auto values = parameterValuesOf (processor);
         return sameValues (values, found->second) ? juce::String() : name + " holds " + describe (values);
     }
 

@@ -127,6 +127,15 @@ inline void setParameter (VesperinProcessor& processor, const char* id, float pl
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
 }
 
+/** The raw values of the 16 parameters, in parameterIds order. */
+inline std::array<float, numParameters> parameterValuesOf (VesperinProcessor& processor)
+{
+    std::array<float, numParameters> values {};
+    for (std::size_t i = 0; i < numParameters; ++i)
+        values[i] = rawValue (processor, parameterIds[i]);
+    return values;
+}
+
 /** Everything a state or preset load may change, for checking that a refused one changed nothing. */
 struct Snapshot
 {
@@ -141,8 +150,7 @@ struct Snapshot
     static Snapshot of (VesperinProcessor& processor)
     {
         Snapshot s;
-        for (std::size_t i = 0; i < numParameters; ++i)
-            s.values[i] = rawValue (processor, parameterIds[i]);
+        s.values = parameterValuesOf (processor);
         s.width = processor.editorWidth.load();
         s.height = processor.editorHeight.load();
         s.theme = processor.editorTheme.load();

@@ -429,8 +429,8 @@ TEST_F (ParameterControlTest, LookAndFeelChangeRecoloursInTheControlsTheme)
 
 namespace
 {
-// A plain plug-in editor in a window of its own, holding one control and a
-// button that can take the focus too.
+// A plain plug-in editor in a window of its own; the test puts a control and
+// a button that can take the focus too into it.
 struct PlainEditor : juce::AudioProcessorEditor
 {
     explicit PlainEditor (juce::AudioProcessor& p)
